@@ -1,0 +1,2 @@
+#include "model/unt_SupLotFunc.h"
+namespace pd {}
