@@ -19,27 +19,27 @@ struct TBetPack {
   uint32_t m1 = 0;  // positions holding 1
   uint32_t m3 = 0;  // positions holding 3
 
-  static TBetPack FromChipD(const TBinChipD& chip) {
-    alignas(16) uint8_t buf[16] = {};
-    std::memcpy(buf, chip.data(), kMatchCount);
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
-    TBetPack p;
-    p.m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) &
-           kPositionsMask;
-    p.m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(1))));
-    p.m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(3))));
-    return p;
-  }
+  static TBetPack FromChipD(const TBinChipD& chip) { return FromBytes(chip.data(), 0, 1, 3); }
 
   // A single bet in bit form ("0" = 1, "1" = 2, "3" = 8).
-  static TBetPack FromChipF(const TBinChipF& chip) {
-    alignas(16) uint8_t buf[16] = {};
-    std::memcpy(buf, chip.data(), kMatchCount);
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
+  static TBetPack FromChipF(const TBinChipF& chip) { return FromBytes(chip.data(), 1, 2, 8); }
+
+ private:
+  // Two overlapping 8-byte loads cover the 14 bytes without reading past them;
+  // a byte compare per code gives the three masks.
+  static TBetPack FromBytes(const uint8_t* bytes, char zero, char one, char three) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, bytes, 8);
+    std::memcpy(&hi, bytes + 6, 8);
+    const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+    const auto mask = [v](char code) {
+      const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(code))));
+      return (m & 0xFFu) | ((m >> 2) & 0x3F00u);  // bits 10..15 hold positions 9..14
+    };
     TBetPack p;
-    p.m0 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(1))));
-    p.m1 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(2))));
-    p.m3 = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(8))));
+    p.m0 = mask(zero);
+    p.m1 = mask(one);
+    p.m3 = mask(three);
     return p;
   }
 };
