@@ -21,3 +21,4 @@ build: configure
 
 bench: build
 	./$(BUILD)/bench/bench_indicators
+	./$(BUILD)/bench/bench_results

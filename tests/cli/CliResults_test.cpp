@@ -1,0 +1,118 @@
+// pooldesk-cli results: the commands on result files, run as a user would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome RunCli(const std::vector<std::string>& args) {
+  std::string command = Quote(POOLDESK_CLI);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) outcome.out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+class CliResults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) / "cli_results";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(Path("in.txt"), std::ios::binary)
+        << "0(103)3(01)31(03)10(013)1(03)33\r\n31031031031031\r\n";
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CliResults, ConvertSplitCombineSortShuffle) {
+  Outcome o = RunCli({"results", "info", Path("in.txt")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(o.out, "bets 73\nrecords 2\nmultiples 1\n");
+
+  o = RunCli({"results", "convert", Path("in.txt"), Path("in.zsf")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(std::filesystem::file_size(Path("in.zsf")), 32u + 2 * 14);
+
+  o = RunCli({"results", "split", Path("in.zsf"), "-o", Path("split.zsf")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(o.out, "bets 73\nrecords 73\nmultiples 0\n");
+
+  o = RunCli({"results", "combine", Path("split.zsf"), "-o", Path("combined.txt")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_NE(o.out.find("bets 73\n"), std::string::npos);
+
+  // A text file lists singles first; sorting by bets, largest first, turns that round.
+  o = RunCli({"results", "sort", "--tag", "22", Path("in.txt"), "-o", Path("sorted.zsf")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  o = RunCli({"results", "page", Path("sorted.zsf")});
+  EXPECT_EQ(o.out, " 1=0(013)3(01)31(03)10(013)1(03)33\n 2=31031031031031\n");
+
+  o = RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("a.zsf")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("b.zsf")});
+  std::ifstream a(Path("a.zsf"), std::ios::binary), b(Path("b.zsf"), std::ios::binary);
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_EQ(sa.str(), sb.str());
+
+  o = RunCli({"results", "page", Path("split.zsf"), "--page", "1"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 73);
+  EXPECT_EQ(o.out.substr(0, 36), " 1=31031031031031\n 2=00303101001033\n");
+}
+
+TEST_F(CliResults, Report) {
+  Outcome o = RunCli({"results", "report", Path("in.txt"), "-o", Path("report.txt"), "--numbering",
+                      "--issue", "2024001", "--selection", "0(103)3(01)31(03)10(013)1(03)33"});
+  ASSERT_EQ(o.code, 0) << o.out;
+  o = RunCli({"results", "info", Path("report.txt")});
+  EXPECT_EQ(o.out, "bets 73\nrecords 2\nmultiples 1\n");
+}
+
+TEST_F(CliResults, BadInput) {
+  std::ofstream(Path("bad.zsf"), std::ios::binary) << "short";
+  const std::vector<std::vector<std::string>> cases = {
+      {"results", "info", Path("missing.zsf")},
+      {"results", "info", Path("bad.zsf")},
+      {"results", "sort", "--tag", "23", Path("in.txt"), "-o", Path("x.zsf")},
+      {"results", "page", Path("in.txt"), "--page", "3"},
+      {"results", "split", Path("in.txt")},
+      {"results"},
+  };
+  for (const auto& args : cases) {
+    const Outcome o = RunCli(args);
+    EXPECT_EQ(o.code, 2) << args.back() << ": " << o.out;
+    EXPECT_FALSE(o.out.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("x.zsf")));
+  EXPECT_NE(RunCli({"results", "info", Path("bad.zsf")}).out.find("文件格式错误或文件已损坏"), std::string::npos);
+}
