@@ -22,3 +22,4 @@ build: configure
 bench: build
 	./$(BUILD)/bench/bench_indicators
 	./$(BUILD)/bench/bench_results
+	./$(BUILD)/bench/bench_construct

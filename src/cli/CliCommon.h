@@ -18,5 +18,6 @@ struct CommandResult {
 
 void RegisterModelCommands(CLI::App& app, CommandResult& result);
 void RegisterResultsCommands(CLI::App& app, CommandResult& result);
+void RegisterConstructCommands(CLI::App& app, CommandResult& result);
 
 }  // namespace pd::cli

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   pd::cli::CommandResult result;
   pd::cli::RegisterModelCommands(app, result);
   pd::cli::RegisterResultsCommands(app, result);
+  pd::cli::RegisterConstructCommands(app, result);
 
   try {
     app.parse(argc, argv);

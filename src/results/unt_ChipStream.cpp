@@ -1,6 +1,7 @@
 #include "results/unt_ChipStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +325,15 @@ void TChipStream::SetWorkSets(const TChipStream* current, const TChipStream* sec
   gSecondSet = second;
 }
 
+bool TChipStream::SetBetTotal(int64_t betTotal) {
+  if (betTotal < 0 || betTotal > kMaxBetTotal) return Fail(kTooManyBetsMessage);
+  RecountRecords();
+  betTotal_ = betTotal;
+  multipleCount_ = recordCount_ == betTotal_ ? 0 : recordCount_;
+  WriteHeader();
+  return true;
+}
+
 // ---- records -----------------------------------------------------------------------
 
 int64_t TChipStream::AddChip(std::string_view text) {
@@ -349,6 +359,33 @@ bool TChipStream::AppendRecords(const TBinChipF* records, size_t count, int64_t 
   multipleCount_ += multiples;
   WriteHeader();
   return true;
+}
+
+int64_t TChipStream::AppendExpanded(const TBinChipF* records, size_t count) {
+  int64_t bets = 0;
+  for (size_t i = 0; i < count; ++i) {
+    int64_t n = 1;
+    for (int p = 0; p < kMatchCount; ++p)
+      if (records[i][p] != 0) n *= std::popcount(static_cast<unsigned>(records[i][p]));
+    bets += n;
+  }
+  if (betTotal_ + bets > kMaxBetTotal || recordCount_ + bets > kMaxBetTotal) {
+    Fail(kTooManyBetsMessage);
+    return -1;
+  }
+  const size_t at = bytes_.size();
+  try {
+    bytes_.resize(at + static_cast<size_t>(bets) * kChipRecordWidth);
+  } catch (const std::bad_alloc&) {
+    Fail("对不起，内存不足，无法完成投注！");
+    return -1;
+  }
+  uint8_t* out = bytes_.data() + at;
+  for (size_t i = 0; i < count; ++i) out = ExpandRecord(records[i].data(), kMatchCount, out);
+  betTotal_ += bets;
+  recordCount_ += static_cast<int32_t>(bets);
+  WriteHeader();
+  return bets;
 }
 
 TBinChipF TChipStream::ReadRecord(int32_t k) const {

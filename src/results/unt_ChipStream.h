@@ -137,6 +137,10 @@ class TChipStream : public TChipStreamBase {
   // The two sets the main window owns, for the copy names above.
   static void SetWorkSets(const TChipStream* current, const TChipStream* second);
 
+  // Sets the bet total as a construction reports it: records recounted, the
+  // multiple count 0 when every record is single, else the record count.
+  bool SetBetTotal(int64_t betTotal);
+
   // ---- records ----
   // Appends one record parsed from a selection in either notation; returns
   // its bets, or -1 when the total would pass the header's limit.
@@ -146,6 +150,10 @@ class TChipStream : public TChipStreamBase {
   // Bulk append for the hot loops: records with their bet total and the
   // number of multiples among them. False when the total would overflow.
   bool AppendRecords(const TBinChipF* records, size_t count, int64_t bets, int32_t multiples);
+  // Appends every single bet of the records, each record expanded with
+  // position 1 varying slowest and codes in the order 0, 1, 3. Returns the
+  // bets appended, or -1 when the total would pass the header's limit.
+  int64_t AppendExpanded(const TBinChipF* records, size_t count);
   TBinChipF ReadRecord(int32_t k) const;
   const TBinChipF* Records() const;
   TArrBinChipF ReadAll() const;

@@ -1,6 +1,8 @@
 // pooldesk-cli results: the commands on result files, run as a user would.
 #include <gtest/gtest.h>
 
+#include "CliRunner.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -12,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome RunCli(const std::vector<std::string>& args) {
-  std::string command = Quote(POOLDESK_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) outcome.out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 class CliResults : public ::testing::Test {
  protected:
@@ -54,47 +31,47 @@ class CliResults : public ::testing::Test {
 }  // namespace
 
 TEST_F(CliResults, ConvertSplitCombineSortShuffle) {
-  Outcome o = RunCli({"results", "info", Path("in.txt")});
+  CliOutcome o = RunCli({"results", "info", Path("in.txt")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
   EXPECT_EQ(o.out, "bets 73\nrecords 2\nmultiples 1\n");
 
-  o = RunCli({"results", "convert", Path("in.txt"), Path("in.zsf")});
+  o = RunCli({"results", "convert", Path("in.txt"), Path("in.zsf")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
   EXPECT_EQ(std::filesystem::file_size(Path("in.zsf")), 32u + 2 * 14);
 
-  o = RunCli({"results", "split", Path("in.zsf"), "-o", Path("split.zsf")});
+  o = RunCli({"results", "split", Path("in.zsf"), "-o", Path("split.zsf")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
   EXPECT_EQ(o.out, "bets 73\nrecords 73\nmultiples 0\n");
 
-  o = RunCli({"results", "combine", Path("split.zsf"), "-o", Path("combined.txt")});
+  o = RunCli({"results", "combine", Path("split.zsf"), "-o", Path("combined.txt")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
   EXPECT_NE(o.out.find("bets 73\n"), std::string::npos);
 
   // A text file lists singles first; sorting by bets, largest first, turns that round.
-  o = RunCli({"results", "sort", "--tag", "22", Path("in.txt"), "-o", Path("sorted.zsf")});
+  o = RunCli({"results", "sort", "--tag", "22", Path("in.txt"), "-o", Path("sorted.zsf")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
-  o = RunCli({"results", "page", Path("sorted.zsf")});
+  o = RunCli({"results", "page", Path("sorted.zsf")}, true);
   EXPECT_EQ(o.out, " 1=0(013)3(01)31(03)10(013)1(03)33\n 2=31031031031031\n");
 
-  o = RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("a.zsf")});
+  o = RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("a.zsf")}, true);
   EXPECT_EQ(o.code, 0) << o.out;
-  RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("b.zsf")});
+  RunCli({"results", "shuffle", "--seed", "7", Path("split.zsf"), "-o", Path("b.zsf")}, true);
   std::ifstream a(Path("a.zsf"), std::ios::binary), b(Path("b.zsf"), std::ios::binary);
   std::stringstream sa, sb;
   sa << a.rdbuf();
   sb << b.rdbuf();
   EXPECT_EQ(sa.str(), sb.str());
 
-  o = RunCli({"results", "page", Path("split.zsf"), "--page", "1"});
+  o = RunCli({"results", "page", Path("split.zsf"), "--page", "1"}, true);
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 73);
   EXPECT_EQ(o.out.substr(0, 36), " 1=31031031031031\n 2=00303101001033\n");
 }
 
 TEST_F(CliResults, Report) {
-  Outcome o = RunCli({"results", "report", Path("in.txt"), "-o", Path("report.txt"), "--numbering",
-                      "--issue", "2024001", "--selection", "0(103)3(01)31(03)10(013)1(03)33"});
+  CliOutcome o = RunCli({"results", "report", Path("in.txt"), "-o", Path("report.txt"), "--numbering",
+                      "--issue", "2024001", "--selection", "0(103)3(01)31(03)10(013)1(03)33"}, true);
   ASSERT_EQ(o.code, 0) << o.out;
-  o = RunCli({"results", "info", Path("report.txt")});
+  o = RunCli({"results", "info", Path("report.txt")}, true);
   EXPECT_EQ(o.out, "bets 73\nrecords 2\nmultiples 1\n");
 }
 
@@ -109,10 +86,11 @@ TEST_F(CliResults, BadInput) {
       {"results"},
   };
   for (const auto& args : cases) {
-    const Outcome o = RunCli(args);
-    EXPECT_EQ(o.code, 2) << args.back() << ": " << o.out;
-    EXPECT_FALSE(o.out.empty());
+    const CliOutcome o = RunCli(args);
+    EXPECT_EQ(o.code, 2) << args.back() << ": " << o.err;
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_FALSE(o.err.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(Path("x.zsf")));
-  EXPECT_NE(RunCli({"results", "info", Path("bad.zsf")}).out.find("文件格式错误或文件已损坏"), std::string::npos);
+  EXPECT_NE(RunCli({"results", "info", Path("bad.zsf")}, true).out.find("文件格式错误或文件已损坏"), std::string::npos);
 }

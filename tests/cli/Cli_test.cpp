@@ -1,6 +1,8 @@
 // Runs the built pooldesk-cli and checks what it prints and its exit code.
 #include <gtest/gtest.h>
 
+#include "CliRunner.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,41 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome RunCli(const std::vector<std::string>& args) {
-  const std::string errFile = ::testing::TempDir() + "cli_stderr.txt";
-  std::string command = Quote(POOLDESK_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>" + Quote(errFile);
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) outcome.out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream ss;
-  ss << err.rdbuf();
-  outcome.err = ss.str();
-  return outcome;
-}
-
-}  // namespace
 
 TEST(Cli, ModelCommands) {
   struct Case {
@@ -69,14 +37,14 @@ TEST(Cli, ModelCommands) {
       {{"bet", "0"}, 0, "00000000000000\n"},
   };
   for (const auto& c : cases) {
-    const Outcome o = RunCli(c.args);
+    const CliOutcome o = RunCli(c.args);
     EXPECT_EQ(o.code, c.code) << c.args[0] << " " << c.args.back() << "\n" << o.err;
     EXPECT_EQ(o.out, c.out) << c.args[0] << " " << c.args.back();
   }
 }
 
 TEST(Cli, Indicators) {
-  Outcome o = RunCli({"indicators", "33333333333333"});
+  CliOutcome o = RunCli({"indicators", "33333333333333"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("4\t胜场数\t14\n"), std::string::npos);
   EXPECT_NE(o.out.find("26\t号码位积和\t315\n"), std::string::npos);
@@ -105,12 +73,12 @@ TEST(Cli, BadInputIsRefusedWithExitCode2) {
       {},
   };
   for (const auto& args : cases) {
-    const Outcome o = RunCli(args);
+    const CliOutcome o = RunCli(args);
     EXPECT_EQ(o.code, 2) << (args.empty() ? "(none)" : args[0]);
     EXPECT_TRUE(o.out.empty()) << o.out;
     EXPECT_FALSE(o.err.empty());
   }
-  const Outcome help = RunCli({"count", "--help"});
+  const CliOutcome help = RunCli({"count", "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("SELECTION"), std::string::npos);
 }

@@ -1,0 +1,92 @@
+// pooldesk-cli expand: a selection and a construction mode into a result file.
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/Progress.h"
+#include "cli/CliCommon.h"
+#include "construct/unt_Chip.h"
+#include "model/unt_AChipFunc.h"
+#include "results/unt_ChipStream.h"
+
+namespace pd::cli {
+
+void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
+  struct Options {
+    std::string mode, settings, mask, selection, scheme, out;
+  };
+  auto o = std::make_shared<Options>();
+  auto* cmd = app.add_subcommand("expand", "construct bets from a selection by a construction mode");
+  cmd->add_option("--mode", o->mode, "construction mode, e.g. 普通胆拖, 标准注水, 全排列");
+  cmd->add_option("--settings", o->settings, "the mode's settings, e.g. 6-10");
+  cmd->add_option("--mask", o->mask, "match mask of 14 characters");
+  cmd->add_option("--scheme", o->scheme, "scheme file (.zcp) whose section 投注 gives selection, mode and settings");
+  cmd->add_option("SELECTION", o->selection, "selection in standard or number notation");
+  cmd->add_option("-o,--output", o->out, "result file to write (.zsf or .txt)")->required();
+  cmd->callback([o, &result] {
+    TChip chip;
+    if (!o->scheme.empty()) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(o->scheme, ec)) {
+        std::cerr << "对不起，方案文件 " << o->scheme << " 不存在！\n";
+        result.code = kExitBadInput;
+        return;
+      }
+      chip.LoadSettings(o->scheme);
+    } else {
+      if (o->mode.empty() || o->selection.empty()) {
+        std::cerr << "对不起，请指定投注方式(--mode)和投注复式！\n";
+        result.code = kExitBadInput;
+        return;
+      }
+      const std::string message = TAChipFunc::CheckChipStr(TAChipFunc::NumToStdStr(o->selection), 0);
+      if (!message.empty()) {
+        std::cerr << message << '\n';
+        result.code = kExitBadInput;
+        return;
+      }
+      chip.selection = TAChipFunc::StdToNumStr(o->selection);
+      chip.modeName = o->mode;
+      chip.modeSettings = o->settings;
+      if (!o->mask.empty()) chip.matchMask = o->mask;
+    }
+    TChipStream set;
+    chip.SetTarget(&set);
+    if (!chip.CheckSettings()) {
+      std::cerr << (chip.GetError().empty() ? kChipCheckFailedMessage : chip.GetError()) << '\n';
+      result.code = kExitFound;
+      return;
+    }
+    app::TerminalProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t total = chip.Execute(&progress);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.Finish();
+    if (total <= 0) {
+      std::cerr << chip.GetError() << '\n';
+      result.code = kExitFound;
+      return;
+    }
+    if (set.SaveToResultFile(o->out) < 0) {
+      std::cerr << set.LastError() << '\n';
+      result.code = kExitFound;
+      return;
+    }
+    std::string report = ConstructionReport(chip.selection, total, seconds);
+    // The report's line ends are the window's; a terminal wants plain ones.
+    std::string lines;
+    for (size_t i = 0; i < report.size(); ++i) {
+      if (report[i] == '\r') {
+        lines += '\n';
+        if (i + 1 < report.size() && report[i + 1] == '\n') ++i;
+      } else {
+        lines += report[i];
+      }
+    }
+    std::cout << lines << '\n';
+  });
+}
+
+}  // namespace pd::cli
