@@ -23,3 +23,4 @@ bench: build
 	./$(BUILD)/bench/bench_indicators
 	./$(BUILD)/bench/bench_results
 	./$(BUILD)/bench/bench_construct
+	./$(BUILD)/bench/bench_filter

@@ -79,7 +79,7 @@ class TempStore {
   pid_t ownerPid_;
 };
 
-std::string UniqueId() {
+std::string MakeUniqueId() {
   static std::atomic<std::uint64_t> counter{0};
   const std::uint64_t count = counter.fetch_add(1, std::memory_order_relaxed);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -109,12 +109,14 @@ bool EnsureTempFolder(std::string& message) {
 
 std::string TempFolderPath() { return TempStore::Instance().Folder(); }
 
+std::string UniqueId() { return MakeUniqueId(); }
+
 std::string NewTempName(const std::string& base) {
   std::string name = base;
   // The name must stay inside the folder whatever the caller passes.
   for (char& c : name)
     if (c == '/' || c == '\\') c = '_';
-  return (fs::path(TempFolderPath()) / ("~" + UniqueId() + "_" + name)).string();
+  return (fs::path(TempFolderPath()) / ("~" + MakeUniqueId() + "_" + name)).string();
 }
 
 void RegisterTempFile(const std::string& path) { TempStore::Instance().Register(path); }

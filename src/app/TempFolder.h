@@ -16,6 +16,10 @@ bool EnsureTempFolder(std::string& message);
 // cannot be made.
 std::string TempFolderPath();
 
+// A hexadecimal id made from the time, the thread and a counter; different at
+// every call.
+std::string UniqueId();
+
 // A new full path inside the folder named "~" + unique id + "_" + base. The id
 // is different at every call; the file itself is not created.
 std::string NewTempName(const std::string& base);

@@ -19,5 +19,6 @@ struct CommandResult {
 void RegisterModelCommands(CLI::App& app, CommandResult& result);
 void RegisterResultsCommands(CLI::App& app, CommandResult& result);
 void RegisterConstructCommands(CLI::App& app, CommandResult& result);
+void RegisterFilterCommands(CLI::App& app, CommandResult& result);
 
 }  // namespace pd::cli

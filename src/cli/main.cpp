@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   pd::cli::RegisterModelCommands(app, result);
   pd::cli::RegisterResultsCommands(app, result);
   pd::cli::RegisterConstructCommands(app, result);
+  pd::cli::RegisterFilterCommands(app, result);
 
   try {
     app.parse(argc, argv);

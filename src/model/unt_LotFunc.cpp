@@ -56,17 +56,65 @@ inline int Pairs(uint32_t a, uint32_t b) { return PopCount(a & (b >> 1)) + PopCo
 inline int SamePairs(uint32_t a) { return PopCount(a & (a >> 1)); }
 inline int Changes(uint32_t a) { return PopCount((a ^ (a >> 1)) & (kPositionsMask >> 1)); }
 
+// Mixed runs from two tables over the halves of the bet (positions 1-7 and
+// 8-14), keyed by the two value masks of the half. An entry holds the longest
+// mixed run away from the seam, and the length and contents of the run that
+// touches the seam; the seam run is put together from both halves.
+struct HalfRuns {
+  std::array<uint16_t, kMaskEntries> low{};
+  std::array<uint16_t, kMaskEntries> high{};
+};
+
+uint16_t HalfEntry(uint32_t a, uint32_t b, bool lowHalf) {
+  const uint32_t u = a | b;
+  int inner = 0, edge = 0;
+  bool edgeA = false, edgeB = false;
+  int i = 0;
+  while (i < 7) {
+    if (!((u >> i) & 1)) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    bool hasA = false, hasB = false;
+    while (j < 7 && ((u >> j) & 1)) {
+      hasA |= (a >> j) & 1;
+      hasB |= (b >> j) & 1;
+      ++j;
+    }
+    const bool atSeam = lowHalf ? j == 7 : i == 0;
+    if (atSeam) {
+      edge = j - i;
+      edgeA = hasA;
+      edgeB = hasB;
+    } else if (hasA && hasB) {
+      inner = std::max(inner, j - i);
+    }
+    i = j;
+  }
+  return static_cast<uint16_t>(inner | edge << 4 | edgeA << 8 | edgeB << 9);
+}
+
+HalfRuns BuildHalfRuns() {
+  HalfRuns t;
+  for (uint32_t a = 0; a < 128; ++a)
+    for (uint32_t b = 0; b < 128; ++b) {
+      if (a & b) continue;
+      t.low[a | b << 7] = HalfEntry(a, b, true);
+      t.high[a | b << 7] = HalfEntry(a, b, false);
+    }
+  return t;
+}
+
+const HalfRuns kHalfRuns = BuildHalfRuns();
+
 // Longest run of positions in a or b that holds at least one of each.
 inline int MixedRun(uint32_t a, uint32_t b) {
-  uint32_t u = a | b;
-  int best = 0;
-  while (u) {
-    const uint32_t low = u & (~u + 1);
-    const uint32_t run = u & ~(u + low);
-    if ((run & a) && (run & b)) best = std::max(best, PopCount(run));
-    u &= ~run;
-  }
-  return best;
+  const uint16_t lo = kHalfRuns.low[(a & 127) | (b & 127) << 7];
+  const uint16_t hi = kHalfRuns.high[((a >> 7) & 127) | ((b >> 7) & 127) << 7];
+  const uint16_t seamHas = (lo | hi) >> 8;
+  const int seam = seamHas == 3 ? ((lo >> 4) & 15) + ((hi >> 4) & 15) : 0;
+  return std::max({lo & 15, hi & 15, seam});
 }
 
 // Largest of the per-position smallest distances to any other position.
@@ -543,29 +591,21 @@ std::string TLotFuncBase::ShareZone(const std::vector<int64_t>& counts, int mode
   for (int i = lo; i <= hi; ++i)
     if (counts[i] > 0) total += counts[i];
   int64_t kept = total;
+  const auto bin = [&](int i) { return counts[i] > 0 ? counts[i] : int64_t{0}; };
 
-  // kept / total x 10000 compared with the share, without rounding.
-  const auto above = [&](int64_t k) { return k * 10000 > share * total; };
+  // kept / total x 10000 against the share, without rounding. The ends move
+  // one index at a time, so a range may end on a value no bet produced.
   const auto atLeast = [&](int64_t k) { return k * 10000 >= share * total; };
-  const auto nextUp = [&](int i) {
-    do ++i; while (i <= hi && counts[i] <= 0);
-    return i;
-  };
-  const auto nextDown = [&](int i) {
-    do --i; while (i >= lo && counts[i] <= 0);
-    return i;
-  };
-
-  for (int step = 0; lo <= hi && above(kept); ++step) {
+  for (int step = 0; lo <= hi && kept * 10000 > share * total; ++step) {
     const bool lowFirst = step % 2 == 0;
-    const int64_t first = lowFirst ? counts[lo] : counts[hi];
-    const int64_t second = lowFirst ? counts[hi] : counts[lo];
+    const int64_t first = bin(lowFirst ? lo : hi);
+    const int64_t second = bin(lowFirst ? hi : lo);
     if (atLeast(kept - first)) {
       kept -= first;
-      if (lowFirst) lo = nextUp(lo); else hi = nextDown(hi);
+      if (lowFirst) ++lo; else --hi;
     } else if (atLeast(kept - second)) {
       kept -= second;
-      if (lowFirst) hi = nextDown(hi); else lo = nextUp(lo);
+      if (lowFirst) --hi; else ++lo;
     } else {
       break;
     }

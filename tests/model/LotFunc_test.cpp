@@ -271,6 +271,10 @@ TEST(LotFuncHelpers, ShareZone) {
       {{1, 1, 8, 1, 1}, 0, 0, 8000, "1~3"},
       {{1, 1, 8, 1, 1}, 0, 0, 9000, "1~4"},     // the high end would fall below: stop
       {{5, 1, 1, 1, 2}, 0, 0, 8000, "0~3"},     // the low end cannot go, the high end can
+      // Values 3, 5, 6, 7, 9 counted 1, 2, 4, 2, 1 at 80 %: ends move one index
+      // at a time, so the range may end on a value nobody produced.
+      {{0, 0, 0, 1, 0, 2, 4, 2, 0, 1}, 0, 0, 8000, "4~8"},
+      {{0, 0, 7, 0}, 0, 0, 5000, "2~2"},        // one value: neither end can go
       {{0, 0, 0}, 0, 0, 5000, ""},
       {{}, 0, 0, 5000, ""},
       {{4}, 1, 0, 0, ""},                        // share 0 may drop the last bin too

@@ -1,0 +1,104 @@
+// The filter run over the whole space of 4,782,969 singles with the common
+// filter's first ten panel lines at their defaults, kept and deleted sets
+// written, against a floor that reads every record and writes it to one of
+// two sets by a trivial test, in the same run.
+//
+//   ./build/release/bench/bench_filter
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "filters/engine/unt_ExecuteFilter.h"
+#include "filters/engine/unt_Filter_Factory.h"
+#include "filters/kinds/unt_CommFilter.h"
+#include "results/unt_ChipStream.h"
+
+using namespace pd;
+
+namespace {
+
+const TChipStream& Singles() {
+  static const TChipStream singles = [] {
+    TChipStream set;
+    set.AddChip("(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)");
+    set.SplitMultiples();
+    return set;
+  }();
+  return singles;
+}
+
+std::string TenDefaultLines() {
+  std::string text;
+  for (size_t i = 0; i < 10; ++i) {
+    const auto& row = CommPanelRows()[i];
+    text += std::string(row.name) + ":" + std::to_string(row.defaultMin) + "~" + std::to_string(row.defaultMax) + ";";
+  }
+  return text;
+}
+
+void BM_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TChipStream set = Singles();
+    state.ResumeTiming();
+    const size_t n = static_cast<size_t>(set.RecordCount());
+    TByteBuffer a(kChipHeaderSize + n * kChipRecordWidth), b(kChipHeaderSize + n * kChipRecordWidth);
+    uint8_t* pa = a.data() + kChipHeaderSize;
+    uint8_t* pb = b.data() + kChipHeaderSize;
+    const TBinChipF* records = set.Records();
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t*& out = (records[i][0] & 2) ? pa : pb;
+      std::memcpy(out, records[i].data(), kChipRecordWidth);
+      out += kChipRecordWidth;
+    }
+    benchmark::DoNotOptimize(pa);
+    benchmark::DoNotOptimize(pb);
+  }
+}
+
+void BM_Run(benchmark::State& state) {
+  TFilterFactory factory;
+  factory.FindOrCreate(kCommFilterName)->Condition = TenDefaultLines();
+  int64_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TChipStream set = Singles();
+    TChipStream deleted;
+    state.ResumeTiming();
+    TFilterRunOptions options;
+    options.threads = static_cast<int>(state.range(0));
+    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
+    kept = run.after;
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs)
+      ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
+  }
+  std::map<std::string, double> ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Singles();
+  benchmark::RegisterBenchmark("floor", BM_Floor)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("filter_run", BM_Run)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.ms;
+  for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time"})
+    if (t.count(name) && t.count("floor"))
+      std::printf("%s %.1f ms against floor %.1f ms: %.2fx\n", name, t[name], t["floor"], t[name] / t["floor"]);
+  return 0;
+}

@@ -1,0 +1,290 @@
+#include "filters/engine/unt_Filter_Factory.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "app/TempFolder.h"
+#include "app/TextCodec.h"
+#include "data/unt_ExtIniFile.h"
+#include "filters/kinds/unt_CommFilter.h"
+
+namespace pd {
+namespace {
+
+template <typename T>
+std::unique_ptr<TFilter> Make() {
+  return std::make_unique<T>();
+}
+
+// Adding a kind: one line here plus the kind's own unit.
+const std::vector<TFilterKind> kKinds = {
+    {"常用过滤", 501, Make<TCommFilter>},
+    {"分组场次过滤", 505, nullptr},
+    {"号码和值过滤", 506, nullptr},
+    {"连续场次过滤", 507, nullptr},
+    {"号码间隔过滤", 508, nullptr},
+    {"胜平负场数差过滤", 509, nullptr},
+    {"分组场次差值过滤", 510, nullptr},
+    {"断点过滤", 603, nullptr},
+    {"冷门过滤", 606, nullptr},
+    {"定位过滤", 602, nullptr},
+    {"交集滤除", 611, nullptr},
+    {"交集保留", 612, nullptr},
+    {"开奖历史过滤", 621, nullptr},
+    {"号码遗传过滤", 622, nullptr},
+    {"历史指标排除过滤", 624, nullptr},
+    {"数字特征过滤", 633, nullptr},
+    {"特征串过滤", 634, nullptr},
+    {"相同指标过滤", 636, nullptr},
+    {"单注组合特征过滤", -1, nullptr},
+    {"命中场次过滤", 605, nullptr},
+    {"平均命中过滤", 632, nullptr},
+    {"超级媒体过滤", 631, nullptr},
+    {"超级媒体对比过滤", 623, nullptr},
+    {"媒体同对同错过滤", 625, nullptr},
+    {"命中组合过滤", 626, nullptr},
+    {"首次末选过滤", 637, nullptr},
+    {"胜负赔率过滤", 604, nullptr},
+    {"分组赔率过滤", 638, nullptr},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool HasToken(const std::string& list, const std::string& name) {
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t bar = list.find('|', start);
+    if (bar == std::string::npos) break;
+    if (list.compare(start, bar - start, name) == 0) return true;
+    start = bar + 1;
+  }
+  return false;
+}
+
+bool ToInt(std::string_view text, int32_t& value) {
+  const std::string t = Trim(text);
+  if (t.empty()) return false;
+  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
+  return ec == std::errc() && end == t.data() + t.size();
+}
+
+}  // namespace
+
+const std::vector<TFilterKind>& FilterKinds() { return kKinds; }
+
+int FilterKindNumber(const std::string& name) {
+  for (const auto& k : kKinds)
+    if (name == k.name) return k.number;
+  return -1;
+}
+
+// ---- TFilterFactoryBase -------------------------------------------------------
+
+void TFilterFactoryBase::Clear() {
+  Filters.clear();
+  TotalMin = 0;
+  TotalMax = 0;
+}
+
+TFilter* TFilterFactoryBase::FilterAt(int index) const {
+  return index >= 0 && index < Count() ? Filters[index].get() : nullptr;
+}
+
+TFilter* TFilterFactoryBase::Add(std::unique_ptr<TFilter> filter) {
+  Filters.push_back(std::move(filter));
+  return Filters.back().get();
+}
+
+void TFilterFactoryBase::SetTotal(bool on, int32_t min, int32_t max) {
+  TotalOn = on;
+  TotalMin = min;
+  TotalMax = max;
+}
+
+void TFilterFactoryBase::GetTotal(bool& on, int32_t& min, int32_t& max) const {
+  on = TotalOn;
+  min = TotalMin;
+  max = TotalMax;
+}
+
+std::vector<TFilter*> TFilterFactoryBase::List() const {
+  std::vector<TFilter*> list;
+  for (const auto& f : Filters) list.push_back(f.get());
+  return list;
+}
+
+int TFilterFactoryBase::FindFilterIndex(const std::string& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Filters[i]->Name == name) return i;
+  return -1;
+}
+
+// ---- TFilterFactory -----------------------------------------------------------
+
+TFilter* TFilterFactory::FindOrCreate(const std::string& name) {
+  const std::string key = Lower(Trim(name));
+  for (const auto& f : Filters)
+    if (Lower(f->Name) == key) return f.get();
+  for (const auto& kind : kKinds) {
+    if (key != kind.name) continue;
+    if (kind.create) return Add(kind.create());
+    break;
+  }
+  // A kind not built yet, or a name nobody knows: a filter that never prepares.
+  auto plain = std::make_unique<TFilter>();
+  plain->Name = Trim(name);
+  return Add(std::move(plain));
+}
+
+void TFilterFactory::WriteTo(TExtIniFile& ini) const {
+  ini.EraseSection(kFilterSection);
+  ini.EraseSection(kToleranceSection);
+  std::string advanced;
+  for (const auto& f : Filters) {
+    ini.WriteString(kFilterSection, f->Name, EncodeLines(f->Condition));
+    if (const auto* common = dynamic_cast<const TCommFilterBase*>(f.get()))
+      ini.WriteString(kToleranceSection, kCommFilterName, common->TolList);
+    else if (f->InTotal)
+      advanced += f->Name + "|";
+  }
+  ini.WriteString(kToleranceSection, "高级过滤", advanced);
+  ini.WriteString(kToleranceSection, "总容错",
+                  std::string(TotalOn ? "Y|" : "N|") + std::to_string(TotalMin) + "-" + std::to_string(TotalMax));
+}
+
+bool TFilterFactory::SaveToFile(const std::string& fileName, std::string& message) const {
+  TExtIniFile ini(fileName, false);
+  WriteTo(ini);
+  return ini.Save(message);
+}
+
+bool TFilterFactory::ReadFrom(const TExtIniFile& ini, std::string& message) {
+  const std::string advanced = ini.ReadString(kToleranceSection, "高级过滤", "");
+  const std::string total = ini.ReadString(kToleranceSection, "总容错", "");
+  bool on = !total.empty() && (total[0] == 'Y' || total[0] == 'y');
+  int32_t min = 0, max = 0;
+  if (on) {
+    const size_t dash = total.find('-', 2);
+    if (total.size() < 3 || dash == std::string::npos || !ToInt(std::string_view(total).substr(2, dash - 2), min) ||
+        !ToInt(std::string_view(total).substr(dash + 1), max)) {
+      message = "对不起，过滤方案中的总容错设置错误：" + total;
+      return false;
+    }
+  }
+  FreeAll();
+  std::vector<std::string> keys;
+  ini.ReadSection(kFilterSection, keys);
+  for (const auto& key : keys) {
+    TFilter* f = FindOrCreate(key);
+    f->Condition = DecodeLines(ini.ReadString(kFilterSection, key, ""));
+    if (auto* common = dynamic_cast<TCommFilterBase*>(f))
+      common->TolList = ini.ReadString(kToleranceSection, kCommFilterName, "");
+    else
+      f->InTotal = HasToken(advanced, key);
+  }
+  SetTotal(on, min, max);
+  return true;
+}
+
+bool TFilterFactory::LoadFromFile(const std::string& fileName, std::string& message) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    message = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
+    return false;
+  }
+  TExtIniFile ini(fileName, false);
+  if (!ini.LastError().empty()) {
+    message = ini.LastError();
+    return false;
+  }
+  return ReadFrom(ini, message);
+}
+
+bool TFilterFactory::PrepareAll(const std::function<bool(const std::string&)>& ask) {
+  for (const auto& f : Filters) {
+    if (Prepare(*f)) continue;
+    if (!ask || !ask(f->Name + kPrepareQuestionSuffix)) return false;
+  }
+  return true;
+}
+
+bool TFilterFactory::JudgeBet(const TCurBet& bet) const { return pd::JudgeBet(List(), TotalMin, TotalMax, bet); }
+
+// ---- long conditions and single-filter files ----------------------------------
+
+std::string StoreLongCondition(const std::string& condition, const std::string& name) {
+  if (condition.size() <= kLongConditionLimit) return condition;
+  const std::string file = app::NewTempName("~" + name + "-" + app::UniqueId() + ".mod");
+  std::string message;
+  // Should the file not be written, the field keeps the text itself.
+  if (!app::WriteFileAtomic(file, condition, message)) return condition;
+  return file;
+}
+
+std::string ResolveCondition(const std::string& fieldText) {
+  if (fieldText.size() < 2 || fieldText.find(".mod", 1) == std::string::npos) return fieldText;
+  // Only a file this program wrote in its own folder is read; any other text
+  // that happens to hold ".mod" is a condition.
+  std::error_code ec;
+  const std::filesystem::path path(fieldText);
+  const std::filesystem::path folder(app::TempFolderPath());
+  if (path.parent_path() != folder || !path.filename().string().starts_with("~") ||
+      !path.filename().string().ends_with(".mod"))
+    return fieldText;
+  std::string content, message;
+  if (!std::filesystem::is_regular_file(path, ec) || !app::ReadFileBytes(fieldText, content, message)) return {};
+  return content;
+}
+
+bool SaveFltFile(const std::string& fileName, const std::string& caption, const std::string& condition,
+                 std::string& message) {
+  std::string oneLine;
+  for (size_t i = 0; i < condition.size(); ++i) {
+    if (condition[i] == '\r' && i + 1 < condition.size() && condition[i + 1] == '\n') {
+      oneLine += ';';
+      ++i;
+    } else if (condition[i] == '\n' || condition[i] == '\r') {
+      oneLine += ';';
+    } else {
+      oneLine += condition[i];
+    }
+  }
+  TExtIniFile ini(fileName, false);
+  if (!ini.WriteString(kFilterSection, caption, oneLine)) {
+    message = ini.LastError();
+    return false;
+  }
+  return ini.Save(message);
+}
+
+bool LoadFltFile(const std::string& fileName, const std::string& caption, std::string& condition,
+                 std::string& message) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    message = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
+    return false;
+  }
+  TExtIniFile ini(fileName, false);
+  if (!ini.LastError().empty()) {
+    message = "对不起，打开文件失败！\r\n文件格式错误或文件已损坏！";
+    return false;
+  }
+  std::string text;
+  for (const auto& line : ConditionLines(ini.ReadString(kFilterSection, caption, ""))) text += line + "\r\n";
+  condition = text;
+  return true;
+}
+
+}  // namespace pd

@@ -1,0 +1,197 @@
+#include "filters/kinds/unt_CommFilter.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "model/unt_AChipFunc.h"
+#include "model/unt_LotFunc.h"
+
+namespace pd {
+namespace {
+
+bool ToInt(std::string_view text, int32_t& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  if (text.empty()) return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The whole name must be admitted: "胜平场数|" does not admit "平场数".
+bool Admitted(const std::string& tolList, const std::string& name) {
+  size_t start = 0;
+  while (start < tolList.size()) {
+    const size_t bar = tolList.find('|', start);
+    const size_t end = bar == std::string::npos ? tolList.size() : bar;
+    if (tolList.compare(start, end - start, name) == 0) return true;
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return false;
+}
+
+const std::vector<TCommPanelRow> kRows = {
+    {"胜场数", 0, 14, 3, 9},      {"平场数", 0, 14, 2, 6},      {"负场数", 0, 14, 2, 8},
+    {"连号个数", 0, 13, 2, 6},    {"断点数", 0, 13, 6, 11},     {"积分和", 0, 42, 9, 32},
+    {"主场连胜", 0, 14, 1, 5},    {"主场连平", 0, 14, 1, 3},    {"主场连负", 0, 14, 1, 4},
+    {"胜平连号", 0, 14, 2, 10},   {"邻号间距和", 0, 39, 12, 26}, {"邻号乘积和", 0, 117, 20, 60},
+    {"胜负连号", 0, 14, 2, 10},   {"平负连号", 0, 14, 0, 6},    {"号码位积和", 0, 315, 80, 240},
+};
+
+}  // namespace
+
+const std::vector<TCommPanelRow>& CommPanelRows() { return kRows; }
+
+TCommFilterBase::TCommFilterBase() {
+  Name = kCommFilterName;
+  InTotal = true;
+}
+
+bool TCommFilterBase::ParseLines() {
+  CapAtOne = false;
+  Lines = ConditionLines(Condition);
+  Entries.assign(Lines.size(), TCommEntry{});
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    const std::string& line = Lines[i];
+    const size_t colon = line.find(':');
+    const std::string name = line.substr(0, colon);
+    const size_t tilde = colon == std::string::npos ? std::string::npos : line.find('~', colon);
+    TCommEntry e;
+    e.number = IndicatorNumber(name);
+    e.admitted = Admitted(TolList, name);
+    if (colon == std::string::npos || tilde == std::string::npos ||
+        !ToInt(std::string_view(line).substr(colon + 1, tilde - colon - 1), e.min) ||
+        !ToInt(std::string_view(line).substr(tilde + 1, 10), e.max)) {
+      // Only the lines read so far judge, should the user go on regardless.
+      Entries.resize(i);
+      return false;
+    }
+    Entries[i] = e;
+  }
+  return true;
+}
+
+void TCommFilterBase::Evaluate(const TCurBet& bet, int& errors, int& superErrors) const {
+  superErrors = 0;
+  int count = 0;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const int v = LineValue(i, bet);
+    if (v < Entries[i].min || v > Entries[i].max) {
+      if (!Entries[i].admitted) {
+        count = kUntoleratedFailure;
+        break;
+      }
+      ++count;
+    }
+  }
+  errors = count;
+}
+
+void TCommFilterBase::EvaluateAll(const TCurBet& bet, int& errors, int& superErrors) const {
+  superErrors = 0;
+  errors = 0;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const int v = LineValue(i, bet);
+    errors += v < Entries[i].min || v > Entries[i].max;
+  }
+}
+
+void TCommFilterBase::EvaluateDetailed(const TCurBet& bet, bool allLines, TDebugResult& result) const {
+  TFilter::EvaluateDetailed(bet, allLines, result);
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    const int v = LineValue(i, bet);
+    const bool failed = v < Entries[i].min || v > Entries[i].max;
+    if (failed) {
+      ++result.Errors;
+      ++result.Result;
+    }
+    if (failed || allLines) result.Items.push_back({Lines[i], std::to_string(v), failed ? 1 : 0});
+  }
+}
+
+int TCommFilterBase::FitRanges(std::vector<std::string>& lines, const std::vector<TBinChipF>& bets,
+                               int64_t coverage) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  Condition = text;
+  if (!Prepare(*this)) return 0;
+  int changed = 0;
+  TCurBet bet;
+  for (size_t i = 0; i < Lines.size() && i < lines.size(); ++i) {
+    std::vector<int64_t> counts(316, 0);
+    for (const auto& b : bets) {
+      bet.Set(b);
+      const int v = LineValue(i, bet);
+      if (v >= 0 && v <= 315) ++counts[v];
+    }
+    const std::string range = RangeFromHistogram(counts, false, 0, coverage);
+    if (range.empty()) continue;
+    const size_t colon = lines[i].rfind(':');
+    if (colon == std::string::npos) continue;
+    lines[i] = lines[i].substr(0, colon + 1) + range;
+    ++changed;
+  }
+  return changed;
+}
+
+namespace {
+
+// Rough cost of an indicator on the packed bet, to ask the cheap ones first.
+int Cost(int id) {
+  switch (id) {
+    case 25: case 27: case 45: case 51: case 53: case 54: return 2;
+    case 62: case 63: return 3;
+    case 47: case 48: case 49: return 4;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+bool TCommFilter::ParseLines() {
+  const bool ok = TCommFilterBase::ParseLines();
+  fast_.clear();
+  for (const auto& e : Entries) fast_.push_back({TLotFunc::IndicatorFunction(e.number), e.min, e.max, e.admitted});
+  // The count does not depend on the order of the lines (an unadmitted
+  // failure decides alone, admitted ones add up), so cheap lines go first
+  // and a failing bet is often decided before the dear ones run.
+  std::vector<int> cost;
+  for (const auto& e : Entries) cost.push_back(Cost(e.number));
+  std::vector<size_t> order(fast_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cost[x] < cost[y]; });
+  std::vector<Line> sorted;
+  for (size_t i : order) sorted.push_back(fast_[i]);
+  fast_.swap(sorted);
+  return ok;
+}
+
+void TCommFilter::Evaluate(const TCurBet& bet, int& errors, int& superErrors) const {
+  superErrors = 0;
+  int count = 0;
+  for (const Line& line : fast_) {
+    const int v = line.value(bet.pack);
+    if (v < line.min || v > line.max) {
+      if (!line.admitted) {
+        errors = kUntoleratedFailure;
+        return;
+      }
+      ++count;
+    }
+  }
+  errors = count;
+}
+
+int TCommFilter::LineValue(size_t line, const TCurBet& bet) const {
+  return TLotFunc::IndicatorValue(Entries[line].number, bet.pack);
+}
+
+int TCommFilter::IndicatorNumber(const std::string& name) const { return TLotFunc::IndicatorId(name); }
+
+std::string RangeFromHistogram(const std::vector<int64_t>& counts, bool listMode, int offset, int64_t coverage) {
+  return TLotFunc::ShareZone(counts, listMode ? 1 : 0, offset, coverage);
+}
+
+}  // namespace pd

@@ -1,0 +1,71 @@
+// "常用过滤": bounds on the indicators of a bet, one line per indicator, each
+// line admitted to the total tolerance or not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filters/engine/unt_Filter_Base.h"
+#include "model/unt_LotFunc.h"
+
+namespace pd {
+
+inline constexpr const char* kCommFilterName = "常用过滤";
+
+struct TCommEntry {
+  int32_t number = -1;  // indicator id
+  int32_t min = 0;
+  int32_t max = 0;
+  bool admitted = false;
+};
+
+class TCommFilterBase : public TFilter {
+ public:
+  TCommFilterBase();
+  std::vector<std::string> Lines;
+  std::vector<TCommEntry> Entries;
+  std::string TolList;  // admitted indicator names, each followed by "|"
+
+  bool ParseLines() override;
+  void Evaluate(const TCurBet& bet, int& errors, int& superErrors) const override;
+  void EvaluateDetailed(const TCurBet& bet, bool allLines, TDebugResult& result) const override;
+  void EvaluateAll(const TCurBet& bet, int& errors, int& superErrors) const override;
+  int FitRanges(std::vector<std::string>& lines, const std::vector<TBinChipF>& bets, int64_t coverage) override;
+  bool Available() const override { return true; }
+
+  virtual int LineValue(size_t line, const TCurBet& bet) const = 0;
+  virtual int IndicatorNumber(const std::string& name) const = 0;
+};
+
+class TCommFilter final : public TCommFilterBase {
+ public:
+  bool ParseLines() override;
+  // The hot path: each line's evaluator is looked up once, when parsed.
+  void Evaluate(const TCurBet& bet, int& errors, int& superErrors) const override;
+  int LineValue(size_t line, const TCurBet& bet) const override;
+  int IndicatorNumber(const std::string& name) const override;
+
+ private:
+  struct Line {
+    TIndicatorFn value;
+    int32_t min, max;
+    bool admitted;
+  };
+  std::vector<Line> fast_;
+};
+
+// One row of the common panel.
+struct TCommPanelRow {
+  const char* name;
+  int listMin, listMax;
+  int defaultMin, defaultMax;
+};
+// The fifteen rows in panel order.
+const std::vector<TCommPanelRow>& CommPanelRows();
+
+// The histogram rule of the batch parameter assistant, shared with the
+// statistics windows: the narrowest range holding the coverage.
+std::string RangeFromHistogram(const std::vector<int64_t>& counts, bool listMode, int offset, int64_t coverage);
+
+}  // namespace pd
