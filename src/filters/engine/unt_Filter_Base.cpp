@@ -181,7 +181,9 @@ int RawCount(TFilter& filter, const TCurBet& bet) {
   filter.LevelTolMax = INT32_MAX;
   filter.SuperTolMax = INT32_MAX;
   int errors = 0, super = 0;
-  filter.Evaluate(bet, errors, super);
+  // Every kind but the common filter counts all lines once nothing can stop
+  // it early; the common filter would answer 999999 for an unadmitted line.
+  filter.EvaluateAll(bet, errors, super);
   return errors;
 }
 

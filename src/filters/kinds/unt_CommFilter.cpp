@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "model/unt_AChipFunc.h"
+#include "model/unt_IndicatorEval.h"
 #include "model/unt_LotFunc.h"
 
 namespace pd {
@@ -153,7 +154,7 @@ int Cost(int id) {
 bool TCommFilter::ParseLines() {
   const bool ok = TCommFilterBase::ParseLines();
   fast_.clear();
-  for (const auto& e : Entries) fast_.push_back({TLotFunc::IndicatorFunction(e.number), e.min, e.max, e.admitted});
+  for (const auto& e : Entries) fast_.push_back({e.number, e.min, e.max, e.admitted});
   // The count does not depend on the order of the lines (an unadmitted
   // failure decides alone, admitted ones add up), so cheap lines go first
   // and a failing bet is often decided before the dear ones run.
@@ -172,7 +173,7 @@ void TCommFilter::Evaluate(const TCurBet& bet, int& errors, int& superErrors) co
   superErrors = 0;
   int count = 0;
   for (const Line& line : fast_) {
-    const int v = line.value(bet.pack);
+    const int v = ind::IndicatorEval(line.id, bet.pack);
     if (v < line.min || v > line.max) {
       if (!line.admitted) {
         errors = kUntoleratedFailure;

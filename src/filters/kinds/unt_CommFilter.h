@@ -48,7 +48,7 @@ class TCommFilter final : public TCommFilterBase {
 
  private:
   struct Line {
-    TIndicatorFn value;
+    int id;
     int32_t min, max;
     bool admitted;
   };

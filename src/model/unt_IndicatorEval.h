@@ -1,0 +1,213 @@
+// The indicators of a single bet on its packed form, inline so that hot
+// loops can evaluate them without a call. Exactly the catalogue's definitions.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "model/unt_BetPack.h"
+
+namespace pd::ind {
+
+// ---- tables over a 14-bit position mask ------------------------------------
+
+inline constexpr int kMaskEntries = 1 << kMatchCount;
+
+struct MaskTables {
+  std::array<uint8_t, kMaskEntries> longestRun{};
+  std::array<uint8_t, kMaskEntries> largestGap{};
+  std::array<uint8_t, kMaskEntries> positionSum{};
+};
+
+constexpr MaskTables BuildMaskTables() {
+  MaskTables t;
+  for (int m = 0; m < kMaskEntries; ++m) {
+    int run = 0, best = 0, sum = 0, gap = 0, bestGap = 0;
+    bool seen = false;
+    for (int i = 0; i < kMatchCount; ++i) {
+      const bool set = (m >> i) & 1;
+      run = set ? run + 1 : 0;
+      best = std::max(best, run);
+      if (set) {
+        sum += i + 1;
+        if (seen) bestGap = std::max(bestGap, gap);
+        seen = true;
+        gap = 0;
+      } else if (seen) {
+        ++gap;
+      }
+    }
+    t.longestRun[m] = static_cast<uint8_t>(best);
+    t.largestGap[m] = static_cast<uint8_t>(bestGap);
+    t.positionSum[m] = static_cast<uint8_t>(sum);
+  }
+  return t;
+}
+
+inline constexpr MaskTables kTables = BuildMaskTables();
+
+// Neighbour pairs where one position is in a and the next in b, either order.
+inline int Pairs(uint32_t a, uint32_t b) { return PopCount(a & (b >> 1)) + PopCount(b & (a >> 1)); }
+inline int SamePairs(uint32_t a) { return PopCount(a & (a >> 1)); }
+inline int Changes(uint32_t a) { return PopCount((a ^ (a >> 1)) & (kPositionsMask >> 1)); }
+
+// Mixed runs from two tables over the halves of the bet (positions 1-7 and
+// 8-14), keyed by the two value masks of the half. An entry holds the longest
+// mixed run away from the seam, and the length and contents of the run that
+// touches the seam; the seam run is put together from both halves.
+struct HalfRuns {
+  std::array<uint16_t, kMaskEntries> low{};
+  std::array<uint16_t, kMaskEntries> high{};
+};
+
+constexpr uint16_t HalfEntry(uint32_t a, uint32_t b, bool lowHalf) {
+  const uint32_t u = a | b;
+  int inner = 0, edge = 0;
+  bool edgeA = false, edgeB = false;
+  int i = 0;
+  while (i < 7) {
+    if (!((u >> i) & 1)) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    bool hasA = false, hasB = false;
+    while (j < 7 && ((u >> j) & 1)) {
+      hasA |= (a >> j) & 1;
+      hasB |= (b >> j) & 1;
+      ++j;
+    }
+    const bool atSeam = lowHalf ? j == 7 : i == 0;
+    if (atSeam) {
+      edge = j - i;
+      edgeA = hasA;
+      edgeB = hasB;
+    } else if (hasA && hasB) {
+      inner = std::max(inner, j - i);
+    }
+    i = j;
+  }
+  return static_cast<uint16_t>(inner | edge << 4 | edgeA << 8 | edgeB << 9);
+}
+
+constexpr HalfRuns BuildHalfRuns() {
+  HalfRuns t;
+  for (uint32_t a = 0; a < 128; ++a)
+    for (uint32_t b = 0; b < 128; ++b) {
+      if (a & b) continue;
+      t.low[a | b << 7] = HalfEntry(a, b, true);
+      t.high[a | b << 7] = HalfEntry(a, b, false);
+    }
+  return t;
+}
+
+inline constexpr HalfRuns kHalfRuns = BuildHalfRuns();
+
+// Longest run of positions in a or b that holds at least one of each.
+inline int MixedRun(uint32_t a, uint32_t b) {
+  const uint16_t lo = kHalfRuns.low[(a & 127) | (b & 127) << 7];
+  const uint16_t hi = kHalfRuns.high[((a >> 7) & 127) | ((b >> 7) & 127) << 7];
+  const uint16_t seamHas = (lo | hi) >> 8;
+  const int seam = seamHas == 3 ? ((lo >> 4) & 15) + ((hi >> 4) & 15) : 0;
+  return std::max({lo & 15, hi & 15, seam});
+}
+
+// Largest of the per-position smallest distances to any other position.
+inline int Scatter(int c0, int c1, int c3) {
+  const int counts[3] = {c0, c1, c3};
+  const int values[3] = {0, 1, 3};
+  int result = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (counts[k] == 0 || counts[k] >= 2) continue;  // a twin gives distance 0
+    int nearest = 99;
+    for (int j = 0; j < 3; ++j)
+      if (j != k && counts[j] > 0) nearest = std::min(nearest, std::abs(values[k] - values[j]));
+    if (nearest != 99) result = std::max(result, nearest);
+  }
+  return result;
+}
+
+inline int AcValue(int c0, int c1, int c3) {
+  int distinct = (c0 >= 2 || c1 >= 2 || c3 >= 2) ? 1 : 0;
+  distinct += (c0 && c1) + (c1 && c3) + (c0 && c3);
+  return distinct;
+}
+
+// ---- packed evaluators, one per id -----------------------------------------
+
+inline int Id1(const TBetPack& b) { return PopCount(b.m0); }
+inline int Id2(const TBetPack& b) { return PopCount(b.m1); }
+inline int Id4(const TBetPack& b) { return PopCount(b.m3); }
+inline int Id5(const TBetPack& b) { return PopCount(b.m3 | b.m1); }
+inline int Id6(const TBetPack& b) { return PopCount(b.m3 | b.m0); }
+inline int Id7(const TBetPack& b) { return PopCount(b.m1 | b.m0); }
+inline int Id8(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m1); }
+inline int Id9(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m0); }
+inline int Id10(const TBetPack& b) { return PopCount(b.m1) - PopCount(b.m0); }
+inline int Id21(const TBetPack& b) { return PopCount(b.m1) + 3 * PopCount(b.m3); }
+inline int Id25(const TBetPack& b) {
+  return Pairs(b.m0, b.m1) + 2 * Pairs(b.m1, b.m3) + 3 * Pairs(b.m0, b.m3);
+}
+inline int Id26(const TBetPack& b) { return kTables.positionSum[b.m1] + 3 * kTables.positionSum[b.m3]; }
+inline int Id27(const TBetPack& b) { return SamePairs(b.m1) + 3 * Pairs(b.m1, b.m3) + 9 * SamePairs(b.m3); }
+inline int Id41(const TBetPack& b) { return kTables.longestRun[b.m0]; }
+inline int Id42(const TBetPack& b) { return kTables.longestRun[b.m1]; }
+inline int Id44(const TBetPack& b) { return kTables.longestRun[b.m3]; }
+inline int Id45(const TBetPack& b) { return SamePairs(b.m0) + SamePairs(b.m1) + SamePairs(b.m3); }
+inline int Id47(const TBetPack& b) { return MixedRun(b.m3, b.m1); }
+inline int Id48(const TBetPack& b) { return MixedRun(b.m3, b.m0); }
+inline int Id49(const TBetPack& b) { return MixedRun(b.m1, b.m0); }
+inline int Id51(const TBetPack& b) { return kMatchCount - 1 - Id45(b); }
+inline int Id53(const TBetPack& b) { return Changes(b.m1 | b.m3); }
+inline int Id54(const TBetPack& b) { return Changes(b.m3); }
+inline int Id61(const TBetPack& b) {
+  const int hi = b.m3 ? 3 : b.m1 ? 1 : 0;
+  const int lo = b.m0 ? 0 : b.m1 ? 1 : 3;
+  return (b.m0 | b.m1 | b.m3) ? hi - lo : 0;
+}
+inline int Id62(const TBetPack& b) { return Scatter(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
+inline int Id63(const TBetPack& b) { return AcValue(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
+inline int Id81(const TBetPack& b) { return kTables.largestGap[b.m0]; }
+inline int Id82(const TBetPack& b) { return kTables.largestGap[b.m1]; }
+inline int Id84(const TBetPack& b) { return kTables.largestGap[b.m3]; }
+inline int IdZero(const TBetPack&) { return 0; }
+
+// One indicator by id; ids without a value here give 0.
+inline int IndicatorEval(int id, const TBetPack& b) {
+  switch (id) {
+    case 1: return Id1(b);
+    case 2: return Id2(b);
+    case 4: return Id4(b);
+    case 5: return Id5(b);
+    case 6: return Id6(b);
+    case 7: return Id7(b);
+    case 8: return Id8(b);
+    case 9: return Id9(b);
+    case 10: return Id10(b);
+    case 21: return Id21(b);
+    case 25: return Id25(b);
+    case 26: return Id26(b);
+    case 27: return Id27(b);
+    case 41: return Id41(b);
+    case 42: return Id42(b);
+    case 44: return Id44(b);
+    case 45: return Id45(b);
+    case 47: return Id47(b);
+    case 48: return Id48(b);
+    case 49: return Id49(b);
+    case 51: return Id51(b);
+    case 53: return Id53(b);
+    case 54: return Id54(b);
+    case 61: return Id61(b);
+    case 62: return Id62(b);
+    case 63: return Id63(b);
+    case 81: return Id81(b);
+    case 82: return Id82(b);
+    case 84: return Id84(b);
+    default: return 0;
+  }
+}
+
+}  // namespace pd::ind
