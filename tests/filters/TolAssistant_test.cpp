@@ -13,7 +13,7 @@ TEST(TolAssistant, SingleFilterCountsRawFailures) {
       {"2024001", "33333333330000"},  // wins and draws fail: 2
       {"2024002", "33311100000000"},  // negative count 8: passes all: 0
       {"2024003", ""},                // not drawn: skipped
-      {"2024004", "33333111111100"},  // draws 6, ok; losses 2, ok; wins 5: 0
+      {"2024004", "33333111111000"},  // wins 5, draws 6, losses 3: 0
   };
   TTolStats stats;
   std::string message;
