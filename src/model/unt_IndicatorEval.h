@@ -106,7 +106,7 @@ constexpr HalfRuns BuildHalfRuns() {
 inline constexpr HalfRuns kHalfRuns = BuildHalfRuns();
 
 // Longest run of positions in a or b that holds at least one of each.
-inline int MixedRun(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline int MixedRun(uint32_t a, uint32_t b) {
   const uint16_t lo = kHalfRuns.low[(a & 127) | (b & 127) << 7];
   const uint16_t hi = kHalfRuns.high[((a >> 7) & 127) | ((b >> 7) & 127) << 7];
   const uint16_t seamHas = (lo | hi) >> 8;
@@ -137,45 +137,45 @@ inline int AcValue(int c0, int c1, int c3) {
 
 // ---- packed evaluators, one per id -----------------------------------------
 
-inline int Id1(const TBetPack& b) { return PopCount(b.m0); }
-inline int Id2(const TBetPack& b) { return PopCount(b.m1); }
-inline int Id4(const TBetPack& b) { return PopCount(b.m3); }
-inline int Id5(const TBetPack& b) { return PopCount(b.m3 | b.m1); }
-inline int Id6(const TBetPack& b) { return PopCount(b.m3 | b.m0); }
-inline int Id7(const TBetPack& b) { return PopCount(b.m1 | b.m0); }
-inline int Id8(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m1); }
-inline int Id9(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m0); }
-inline int Id10(const TBetPack& b) { return PopCount(b.m1) - PopCount(b.m0); }
-inline int Id21(const TBetPack& b) { return PopCount(b.m1) + 3 * PopCount(b.m3); }
-inline int Id25(const TBetPack& b) {
+[[gnu::always_inline]] inline int Id1(const TBetPack& b) { return PopCount(b.m0); }
+[[gnu::always_inline]] inline int Id2(const TBetPack& b) { return PopCount(b.m1); }
+[[gnu::always_inline]] inline int Id4(const TBetPack& b) { return PopCount(b.m3); }
+[[gnu::always_inline]] inline int Id5(const TBetPack& b) { return PopCount(b.m3 | b.m1); }
+[[gnu::always_inline]] inline int Id6(const TBetPack& b) { return PopCount(b.m3 | b.m0); }
+[[gnu::always_inline]] inline int Id7(const TBetPack& b) { return PopCount(b.m1 | b.m0); }
+[[gnu::always_inline]] inline int Id8(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m1); }
+[[gnu::always_inline]] inline int Id9(const TBetPack& b) { return PopCount(b.m3) - PopCount(b.m0); }
+[[gnu::always_inline]] inline int Id10(const TBetPack& b) { return PopCount(b.m1) - PopCount(b.m0); }
+[[gnu::always_inline]] inline int Id21(const TBetPack& b) { return PopCount(b.m1) + 3 * PopCount(b.m3); }
+[[gnu::always_inline]] inline int Id25(const TBetPack& b) {
   return Pairs(b.m0, b.m1) + 2 * Pairs(b.m1, b.m3) + 3 * Pairs(b.m0, b.m3);
 }
-inline int Id26(const TBetPack& b) { return kTables.positionSum[b.m1] + 3 * kTables.positionSum[b.m3]; }
-inline int Id27(const TBetPack& b) { return SamePairs(b.m1) + 3 * Pairs(b.m1, b.m3) + 9 * SamePairs(b.m3); }
-inline int Id41(const TBetPack& b) { return kTables.longestRun[b.m0]; }
-inline int Id42(const TBetPack& b) { return kTables.longestRun[b.m1]; }
-inline int Id44(const TBetPack& b) { return kTables.longestRun[b.m3]; }
-inline int Id45(const TBetPack& b) { return SamePairs(b.m0) + SamePairs(b.m1) + SamePairs(b.m3); }
-inline int Id47(const TBetPack& b) { return MixedRun(b.m3, b.m1); }
-inline int Id48(const TBetPack& b) { return MixedRun(b.m3, b.m0); }
-inline int Id49(const TBetPack& b) { return MixedRun(b.m1, b.m0); }
-inline int Id51(const TBetPack& b) { return kMatchCount - 1 - Id45(b); }
-inline int Id53(const TBetPack& b) { return Changes(b.m1 | b.m3); }
-inline int Id54(const TBetPack& b) { return Changes(b.m3); }
-inline int Id61(const TBetPack& b) {
+[[gnu::always_inline]] inline int Id26(const TBetPack& b) { return kTables.positionSum[b.m1] + 3 * kTables.positionSum[b.m3]; }
+[[gnu::always_inline]] inline int Id27(const TBetPack& b) { return SamePairs(b.m1) + 3 * Pairs(b.m1, b.m3) + 9 * SamePairs(b.m3); }
+[[gnu::always_inline]] inline int Id41(const TBetPack& b) { return kTables.longestRun[b.m0]; }
+[[gnu::always_inline]] inline int Id42(const TBetPack& b) { return kTables.longestRun[b.m1]; }
+[[gnu::always_inline]] inline int Id44(const TBetPack& b) { return kTables.longestRun[b.m3]; }
+[[gnu::always_inline]] inline int Id45(const TBetPack& b) { return SamePairs(b.m0) + SamePairs(b.m1) + SamePairs(b.m3); }
+[[gnu::always_inline]] inline int Id47(const TBetPack& b) { return MixedRun(b.m3, b.m1); }
+[[gnu::always_inline]] inline int Id48(const TBetPack& b) { return MixedRun(b.m3, b.m0); }
+[[gnu::always_inline]] inline int Id49(const TBetPack& b) { return MixedRun(b.m1, b.m0); }
+[[gnu::always_inline]] inline int Id51(const TBetPack& b) { return kMatchCount - 1 - Id45(b); }
+[[gnu::always_inline]] inline int Id53(const TBetPack& b) { return Changes(b.m1 | b.m3); }
+[[gnu::always_inline]] inline int Id54(const TBetPack& b) { return Changes(b.m3); }
+[[gnu::always_inline]] inline int Id61(const TBetPack& b) {
   const int hi = b.m3 ? 3 : b.m1 ? 1 : 0;
   const int lo = b.m0 ? 0 : b.m1 ? 1 : 3;
   return (b.m0 | b.m1 | b.m3) ? hi - lo : 0;
 }
-inline int Id62(const TBetPack& b) { return Scatter(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
-inline int Id63(const TBetPack& b) { return AcValue(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
-inline int Id81(const TBetPack& b) { return kTables.largestGap[b.m0]; }
-inline int Id82(const TBetPack& b) { return kTables.largestGap[b.m1]; }
-inline int Id84(const TBetPack& b) { return kTables.largestGap[b.m3]; }
-inline int IdZero(const TBetPack&) { return 0; }
+[[gnu::always_inline]] inline int Id62(const TBetPack& b) { return Scatter(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
+[[gnu::always_inline]] inline int Id63(const TBetPack& b) { return AcValue(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
+[[gnu::always_inline]] inline int Id81(const TBetPack& b) { return kTables.largestGap[b.m0]; }
+[[gnu::always_inline]] inline int Id82(const TBetPack& b) { return kTables.largestGap[b.m1]; }
+[[gnu::always_inline]] inline int Id84(const TBetPack& b) { return kTables.largestGap[b.m3]; }
+[[gnu::always_inline]] inline int IdZero(const TBetPack&) { return 0; }
 
 // One indicator by id; ids without a value here give 0.
-inline int IndicatorEval(int id, const TBetPack& b) {
+[[gnu::always_inline]] inline int IndicatorEval(int id, const TBetPack& b) {
   switch (id) {
     case 1: return Id1(b);
     case 2: return Id2(b);

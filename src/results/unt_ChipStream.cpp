@@ -349,6 +349,7 @@ int64_t TChipStream::AddChipF(const TBinChipF& chip) {
 }
 
 bool TChipStream::AppendRecords(const TBinChipF* records, size_t count, int64_t bets, int32_t multiples) {
+  if (count == 0) return true;
   if (betTotal_ + bets > kMaxBetTotal || recordCount_ + static_cast<int64_t>(count) > kMaxBetTotal)
     return Fail(kTooManyBetsMessage);
   const size_t at = bytes_.size();

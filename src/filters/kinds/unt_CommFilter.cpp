@@ -137,52 +137,17 @@ int TCommFilterBase::FitRanges(std::vector<std::string>& lines, const std::vecto
   return changed;
 }
 
-namespace {
-
-// Rough cost of an indicator on the packed bet, to ask the cheap ones first.
-int Cost(int id) {
-  switch (id) {
-    case 25: case 27: case 45: case 51: case 53: case 54: return 2;
-    case 62: case 63: return 3;
-    case 47: case 48: case 49: return 4;
-    default: return 1;
-  }
-}
-
-}  // namespace
-
 bool TCommFilter::ParseLines() {
   const bool ok = TCommFilterBase::ParseLines();
-  fast_.clear();
-  for (const auto& e : Entries) fast_.push_back({e.number, e.min, e.max, e.admitted});
-  // The count does not depend on the order of the lines (an unadmitted
-  // failure decides alone, admitted ones add up), so cheap lines go first
-  // and a failing bet is often decided before the dear ones run.
-  std::vector<int> cost;
-  for (const auto& e : Entries) cost.push_back(Cost(e.number));
-  std::vector<size_t> order(fast_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cost[x] < cost[y]; });
-  std::vector<Line> sorted;
-  for (size_t i : order) sorted.push_back(fast_[i]);
-  fast_.swap(sorted);
+  std::vector<TIndicatorProgram::Bound> bounds;
+  for (const auto& e : Entries) bounds.push_back({e.number, e.min, e.max, e.admitted});
+  program_.Compile(bounds);
   return ok;
 }
 
 void TCommFilter::Evaluate(const TCurBet& bet, int& errors, int& superErrors) const {
   superErrors = 0;
-  int count = 0;
-  for (const Line& line : fast_) {
-    const int v = ind::IndicatorEval(line.id, bet.pack);
-    if (v < line.min || v > line.max) {
-      if (!line.admitted) {
-        errors = kUntoleratedFailure;
-        return;
-      }
-      ++count;
-    }
-  }
-  errors = count;
+  errors = program_.Failures(bet.pack, kUntoleratedFailure);
 }
 
 int TCommFilter::LineValue(size_t line, const TCurBet& bet) const {

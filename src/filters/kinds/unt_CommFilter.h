@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filters/engine/unt_Filter_Base.h"
+#include "model/unt_IndicatorProgram.h"
 #include "model/unt_LotFunc.h"
 
 namespace pd {
@@ -47,12 +48,7 @@ class TCommFilter final : public TCommFilterBase {
   int IndicatorNumber(const std::string& name) const override;
 
  private:
-  struct Line {
-    int id;
-    int32_t min, max;
-    bool admitted;
-  };
-  std::vector<Line> fast_;
+  TIndicatorProgram program_;
 };
 
 // One row of the common panel.

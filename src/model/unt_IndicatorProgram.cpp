@@ -1,0 +1,175 @@
+#include "model/unt_IndicatorProgram.h"
+
+#include <bit>
+#include <climits>
+
+namespace pd {
+namespace {
+
+using namespace ind;
+
+inline uint32_t MaskOf(const TBetPack& b, int which) { return which == 0 ? b.m0 : which == 1 ? b.m1 : b.m3; }
+
+// Neighbour features: same pairs of 0, 1, 3; mixed pairs 0-1, 1-3, 0-3; the
+// parity changes and the big/small changes.
+inline void PairFeatures(const TBetPack& b, int32_t f[8]) {
+  f[0] = SamePairs(b.m0);
+  f[1] = SamePairs(b.m1);
+  f[2] = SamePairs(b.m3);
+  f[3] = Pairs(b.m0, b.m1);
+  f[4] = Pairs(b.m1, b.m3);
+  f[5] = Pairs(b.m0, b.m3);
+  f[6] = Changes(b.m1 | b.m3);
+  f[7] = Changes(b.m3);
+}
+
+}  // namespace
+
+void TIndicatorProgram::Compile(const std::vector<Bound>& bounds) {
+  linear_.clear();
+  lookup_.clear();
+  pair_.clear();
+  other_.clear();
+  order_.clear();
+  mins_.clear();
+  maxs_.clear();
+  admits_.clear();
+  admitted_ = decisive_ = 0;
+  tooMany_ = bounds.size() > 32;
+  const uint8_t* run = kTables.longestRun.data();
+  const uint8_t* gap = kTables.largestGap.data();
+  const uint8_t* pos = kTables.positionSum.data();
+  for (const Bound& b : bounds) {
+    const size_t n = mins_.size();
+    mins_.push_back(b.min);
+    maxs_.push_back(b.max);
+    admits_.push_back(b.admitted);
+    const uint32_t bit = n < 32 ? 1u << n : 0;
+    const uint64_t bit64 = n < 64 ? uint64_t{1} << n : 0;
+    (b.admitted ? admitted_ : decisive_) |= bit64;
+    const Range range{b.min, b.max >= b.min ? static_cast<uint32_t>(b.max) - static_cast<uint32_t>(b.min) : 0u,
+                      bit};
+    // An empty range fails every bet: width 0 with a minimum no value reaches.
+    const Range r = b.max >= b.min ? range : Range{INT32_MIN, 0u, bit};
+    const auto linear = [&](int a0, int a1, int a3) {
+      order_.push_back({0, linear_.size()});
+      linear_.push_back({a0, a1, a3, r});
+    };
+    const auto lookup = [&](const uint8_t* t1, int m1, int k1, const uint8_t* t3, int m3, int k3) {
+      order_.push_back({1, lookup_.size()});
+      lookup_.push_back({t1, t3, static_cast<uint8_t>(m1), static_cast<uint8_t>(m3), k1, k3, r});
+    };
+    const auto pair = [&](std::initializer_list<int32_t> w, int bias) {
+      Pair p{};
+      int i = 0;
+      for (int32_t x : w) p.weight[i++] = x;
+      p.bias = bias;
+      p.range = r;
+      order_.push_back({2, pair_.size()});
+      pair_.push_back(p);
+    };
+    switch (b.id) {
+      case 1: linear(1, 0, 0); break;
+      case 2: linear(0, 1, 0); break;
+      case 4: linear(0, 0, 1); break;
+      case 5: linear(0, 1, 1); break;
+      case 6: linear(1, 0, 1); break;
+      case 7: linear(1, 1, 0); break;
+      case 8: linear(0, -1, 1); break;
+      case 9: linear(-1, 0, 1); break;
+      case 10: linear(-1, 1, 0); break;
+      case 21: linear(0, 1, 3); break;
+      case 26: lookup(pos, 1, 1, pos, 2, 3); break;
+      case 41: lookup(run, 0, 1, run, 0, 0); break;
+      case 42: lookup(run, 1, 1, run, 0, 0); break;
+      case 44: lookup(run, 2, 1, run, 0, 0); break;
+      case 81: lookup(gap, 0, 1, gap, 0, 0); break;
+      case 82: lookup(gap, 1, 1, gap, 0, 0); break;
+      case 84: lookup(gap, 2, 1, gap, 0, 0); break;
+      case 25: pair({0, 0, 0, 1, 2, 3, 0, 0}, 0); break;
+      case 27: pair({0, 1, 9, 0, 3, 0, 0, 0}, 0); break;
+      case 45: pair({1, 1, 1, 0, 0, 0, 0, 0}, 0); break;
+      case 51: pair({-1, -1, -1, 0, 0, 0, 0, 0}, kMatchCount - 1); break;
+      case 53: pair({0, 0, 0, 0, 0, 0, 1, 0}, 0); break;
+      case 54: pair({0, 0, 0, 0, 0, 0, 0, 1}, 0); break;
+      default:
+        order_.push_back({3, other_.size()});
+        other_.push_back({b.id, r});
+    }
+  }
+}
+
+namespace {
+
+inline uint32_t Outside(int v, const int32_t min, const uint32_t width) {
+  return static_cast<uint32_t>(v) - static_cast<uint32_t>(min) > width;
+}
+
+}  // namespace
+
+int TIndicatorProgram::Failures(const TBetPack& bet, int decisive) const {
+  if (tooMany_) {
+    int count = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      const int v = Value(i, bet);
+      if (v >= mins_[i] && v <= maxs_[i]) continue;
+      if (!admits_[i]) return decisive;
+      ++count;
+    }
+    return count;
+  }
+  // Every bound is judged, then the masks decide: no branch per bound.
+  uint32_t failed = 0;
+  if (!linear_.empty()) {
+    const int c0 = PopCount(bet.m0), c1 = PopCount(bet.m1), c3 = PopCount(bet.m3);
+    for (const Linear& l : linear_)
+      failed |= Outside(l.a0 * c0 + l.a1 * c1 + l.a3 * c3, l.range.min, l.range.width) ? l.range.bit : 0;
+  }
+  const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
+  for (const Lookup& l : lookup_) {
+    const int v = l.k1 * l.table1[masks[l.mask1]] + l.k3 * l.table3[masks[l.mask3]];
+    failed |= Outside(v, l.range.min, l.range.width) ? l.range.bit : 0;
+  }
+  if (!pair_.empty()) {
+    // Plain scalars: a feature array read back as a vector stalls the loads.
+    const int s0 = SamePairs(bet.m0), s1 = SamePairs(bet.m1), s3 = SamePairs(bet.m3);
+    const int p01 = Pairs(bet.m0, bet.m1), p13 = Pairs(bet.m1, bet.m3), p03 = Pairs(bet.m0, bet.m3);
+    const int odd = Changes(bet.m1 | bet.m3), big = Changes(bet.m3);
+    for (const Pair& p : pair_) {
+      const int32_t* w = p.weight;
+      const int v = p.bias + w[0] * s0 + w[1] * s1 + w[2] * s3 + w[3] * p01 + w[4] * p13 + w[5] * p03 +
+                    w[6] * odd + w[7] * big;
+      failed |= Outside(v, p.range.min, p.range.width) ? p.range.bit : 0;
+    }
+  }
+  for (const Other& o : other_)
+    failed |= Outside(IndicatorEval(o.id, bet), o.range.min, o.range.width) ? o.range.bit : 0;
+  if (failed & decisive_) return decisive;
+  return std::popcount(failed & static_cast<uint32_t>(admitted_));
+}
+
+int TIndicatorProgram::Value(size_t bound, const TBetPack& bet) const {
+  const Where w = order_[bound];
+  switch (w.kind) {
+    case 0: {
+      const Linear& l = linear_[w.index];
+      return l.a0 * PopCount(bet.m0) + l.a1 * PopCount(bet.m1) + l.a3 * PopCount(bet.m3);
+    }
+    case 1: {
+      const Lookup& l = lookup_[w.index];
+      return l.k1 * l.table1[MaskOf(bet, l.mask1)] + l.k3 * l.table3[MaskOf(bet, l.mask3)];
+    }
+    case 2: {
+      const Pair& p = pair_[w.index];
+      int32_t f[8];
+      PairFeatures(bet, f);
+      int v = p.bias;
+      for (int i = 0; i < 8; ++i) v += p.weight[i] * f[i];
+      return v;
+    }
+    default:
+      return IndicatorEval(other_[w.index].id, bet);
+  }
+}
+
+}  // namespace pd

@@ -1,0 +1,76 @@
+// Several indicator bounds judged together on a packed bet, the way the
+// common filter needs them: most indicators are a weighted sum of the counts
+// of 0, 1 and 3, a table lookup on one position mask, or a weighted sum of
+// neighbour-pair counts, so a bet is judged without a call or a jump table
+// per line. Gives exactly the values of IndicatorEval.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/unt_BetPack.h"
+#include "model/unt_IndicatorEval.h"
+
+namespace pd {
+
+class TIndicatorProgram {
+ public:
+  struct Bound {
+    int id;
+    int32_t min, max;
+    bool admitted;  // a failure counts one instead of deciding alone
+  };
+
+  void Compile(const std::vector<Bound>& bounds);
+  // Failed bounds: admitted ones counted, an unadmitted one gives `decisive`
+  // at once. The order of the bounds does not change the answer.
+  int Failures(const TBetPack& bet, int decisive) const;
+  // The value of one compiled bound, for tests.
+  int Value(size_t bound, const TBetPack& bet) const;
+  size_t Size() const { return order_.size(); }
+
+ private:
+  // Every bound is checked as (v - min) <= (max - min) in unsigned terms, so a
+  // bet is judged without a branch per bound; an empty range never passes.
+  struct Range {
+    int32_t min;
+    uint32_t width;  // max - min, or all ones when max < min
+    uint32_t bit;    // this bound's bit in the failure masks
+  };
+  struct Linear {     // a0*c0 + a1*c1 + a3*c3
+    int32_t a0, a1, a3;
+    Range range;
+  };
+  struct Lookup {     // k1 * table1[mask1] + k3 * table3[mask3]
+    const uint8_t* table1;
+    const uint8_t* table3;
+    uint8_t mask1, mask3;  // 0: m0, 1: m1, 2: m3
+    int32_t k1, k3;
+    Range range;
+  };
+  struct Pair {       // bias + sum of weights over neighbour features
+    int32_t weight[8];
+    int32_t bias;
+    Range range;
+  };
+  struct Other {
+    int id;
+    Range range;
+  };
+  uint64_t admitted_ = 0;     // bits of bounds whose failure counts one
+  uint64_t decisive_ = 0;     // bits of bounds whose failure decides alone
+  bool tooMany_ = false;      // more than 32 bounds: judged one by one
+  std::vector<int32_t> mins_, maxs_;
+  std::vector<bool> admits_;
+  std::vector<Linear> linear_;
+  std::vector<Lookup> lookup_;
+  std::vector<Pair> pair_;
+  std::vector<Other> other_;
+  struct Where {
+    int kind;
+    size_t index;
+  };
+  std::vector<Where> order_;  // bound i -> its compiled form
+};
+
+}  // namespace pd
