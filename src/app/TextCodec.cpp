@@ -230,7 +230,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (fsync(fd) != 0) return fail(errno);
+  if (fdatasync(fd) != 0) return fail(errno);
   const int closeResult = close(fd);
   fd = -1;
   if (closeResult != 0) return fail(errno);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstdlib>
 
 namespace pd {
 namespace {
@@ -21,6 +22,45 @@ inline void PairFeatures(const TBetPack& b, int32_t f[8]) {
   f[5] = Pairs(b.m0, b.m3);
   f[6] = Changes(b.m1 | b.m3);
   f[7] = Changes(b.m3);
+}
+
+// Half index: the base-3 number of a half's seven values (0, 1, 3 as digits
+// 0, 1, 2), from its masks of 1 and 3.
+struct HalfIndex {
+  std::array<uint16_t, 1 << 14> index{};
+  std::array<std::array<uint8_t, 7>, 2187> values{};
+};
+
+const HalfIndex& Halves() {
+  static const HalfIndex table = [] {
+    HalfIndex t;
+    for (uint32_t h = 0; h < 2187; ++h) {
+      uint32_t m1 = 0, m3 = 0, rest = h;
+      for (int i = 6; i >= 0; --i) {
+        const uint32_t digit = rest % 3;
+        rest /= 3;
+        t.values[h][i] = digit == 0 ? 0 : digit == 1 ? 1 : 3;
+        if (digit == 1) m1 |= 1u << i;
+        if (digit == 2) m3 |= 1u << i;
+      }
+      t.index[m1 | m3 << 7] = static_cast<uint16_t>(h);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The share of one neighbour pair in a neighbour bound.
+int PairValue(int id, int a, int b) {
+  switch (id) {
+    case 25: return std::abs(b - a);
+    case 27: return a * b;
+    case 45: return a == b;
+    case 51: return a != b;
+    case 53: return (a & 1) != (b & 1);
+    case 54: return (a == 3) != (b == 3);
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -97,6 +137,78 @@ void TIndicatorProgram::Compile(const std::vector<Bound>& bounds) {
         other_.push_back({b.id, r});
     }
   }
+  BuildFastForm(bounds);
+}
+
+void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
+  countFailures_.fill(0);
+  halves_.clear();
+  twoMask_.clear();
+  rest_.clear();
+  if (tooMany_) return;
+  const HalfIndex& half = Halves();
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    const Bound& b = bounds[i];
+    const uint32_t bit = 1u << i;
+    const Where w = order_[i];
+    const Range r = w.kind == 0 ? linear_[w.index].range
+                  : w.kind == 1 ? lookup_[w.index].range
+                  : w.kind == 2 ? pair_[w.index].range
+                                : other_[w.index].range;
+    const auto outside = [&](int v) { return static_cast<uint32_t>(v) - static_cast<uint32_t>(r.min) > r.width; };
+    if (w.kind == 0) {
+      const Linear& l = linear_[w.index];
+      for (int c0 = 0; c0 <= 14; ++c0)
+        for (int c1 = 0; c0 + c1 <= 14; ++c1)
+          if (outside(l.a0 * c0 + l.a1 * c1 + l.a3 * (14 - c0 - c1))) countFailures_[c0 * 15 + c1] |= bit;
+    } else if (w.kind == 1) {
+      // The value tables hold a byte per mask: they stay in the cache better
+      // than failure masks would.
+      twoMask_.push_back(lookup_[w.index]);
+    } else if (w.kind == 2) {
+      HalfSums h;
+      h.low.resize(2187);
+      h.high.resize(2187);
+      for (uint32_t x = 0; x < 2187; ++x) {
+        int sum = 0;
+        for (int k = 0; k + 1 < 7; ++k) sum += PairValue(b.id, half.values[x][k], half.values[x][k + 1]);
+        h.low[x] = h.high[x] = static_cast<int8_t>(sum);
+      }
+      const int values[3] = {0, 1, 3};
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) h.seam[a * 3 + c] = static_cast<int8_t>(PairValue(b.id, values[a], values[c]));
+      // 51 counts the changes, so its bias is already in the pairs.
+      h.range = r;
+      halves_.push_back(std::move(h));
+    } else {
+      rest_.push_back(other_[w.index]);
+    }
+  }
+}
+
+uint32_t TIndicatorProgram::FastFailures(const TBetPack& bet) const {
+  const HalfIndex& half = Halves();
+  uint32_t failed = countFailures_[PopCount(bet.m0) * 15 + PopCount(bet.m1)];
+  const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
+  for (const Lookup& l : twoMask_) {
+    const int v = l.k1 * l.table1[masks[l.mask1]] + l.k3 * l.table3[masks[l.mask3]];
+    failed |= static_cast<uint32_t>(v) - static_cast<uint32_t>(l.range.min) > l.range.width ? l.range.bit : 0;
+  }
+  if (!halves_.empty()) {
+    const uint32_t lo = half.index[(bet.m1 & 127) | (bet.m3 & 127) << 7];
+    const uint32_t hi = half.index[((bet.m1 >> 7) & 127) | ((bet.m3 >> 7) & 127) << 7];
+    const int middle = ((bet.m1 >> 6) & 1) + 2 * ((bet.m3 >> 6) & 1);   // position 7: 0, 1, 3 as 0, 1, 2
+    const int next = ((bet.m1 >> 7) & 1) + 2 * ((bet.m3 >> 7) & 1);     // position 8
+    for (const HalfSums& h : halves_) {
+      const int v = h.low[lo] + h.high[hi] + h.seam[middle * 3 + next];
+      failed |= static_cast<uint32_t>(v) - static_cast<uint32_t>(h.range.min) > h.range.width ? h.range.bit : 0;
+    }
+  }
+  for (const Other& o : rest_)
+    failed |= static_cast<uint32_t>(IndicatorEval(o.id, bet)) - static_cast<uint32_t>(o.range.min) > o.range.width
+                  ? o.range.bit
+                  : 0;
+  return failed;
 }
 
 namespace {
@@ -119,6 +231,11 @@ int TIndicatorProgram::Failures(const TBetPack& bet, int decisive) const {
     return count;
   }
   // Every bound is judged, then the masks decide: no branch per bound.
+  if ((bet.m0 | bet.m1 | bet.m3) == kPositionsMask) {
+    const uint32_t failed = FastFailures(bet);
+    if (failed & decisive_) return decisive;
+    return std::popcount(failed & static_cast<uint32_t>(admitted_));
+  }
   uint32_t failed = 0;
   if (!linear_.empty()) {
     const int c0 = PopCount(bet.m0), c1 = PopCount(bet.m1), c3 = PopCount(bet.m3);

@@ -5,6 +5,7 @@
 // per line. Gives exactly the values of IndicatorEval.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,22 @@ class TIndicatorProgram {
     int id;
     Range range;
   };
+  // The fast form for bets without an empty position: one table over the
+  // counts for every count bound, and per neighbour bound its partial sums
+  // over each half of the bet (positions 1-7 and 8-14) plus the pair across
+  // the middle.
+  struct HalfSums {
+    std::vector<int8_t> low, high;  // by half index, 3^7 entries
+    std::array<int8_t, 9> seam;     // by the two middle values
+    Range range;
+  };
+  std::array<uint32_t, 15 * 15> countFailures_{};
+  std::vector<HalfSums> halves_;
+  std::vector<Lookup> twoMask_;                         // bounds read from mask tables
+  std::vector<Other> rest_;                             // everything else
+  uint32_t FastFailures(const TBetPack& bet) const;
+  void BuildFastForm(const std::vector<Bound>& bounds);
+
   uint64_t admitted_ = 0;     // bits of bounds whose failure counts one
   uint64_t decisive_ = 0;     // bits of bounds whose failure decides alone
   bool tooMany_ = false;      // more than 32 bounds: judged one by one

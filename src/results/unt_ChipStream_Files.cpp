@@ -1,11 +1,17 @@
 // Result files of TChipStream: the binary image, the plain text file, the
 // printed report and the media files, plus the text forms behind them.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 #include "app/ErrorReport.h"
 #include "app/TextCodec.h"
@@ -18,6 +24,37 @@ namespace fs = std::filesystem;
 namespace pd {
 
 namespace {
+
+// Reads a whole binary result file straight into the set's own buffer, a
+// megabyte at a time: no second copy of a set that may be 67 MB.
+bool ReadImage(const std::string& fileName, TByteBuffer& image, std::string& message) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) close(fd);
+    message = kBadFileMessage;
+    return false;
+  }
+  try {
+    image.resize(static_cast<std::size_t>(info.st_size));
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    message = "对不起，内存不足，无法打开文件：" + fileName;
+    return false;
+  }
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::size_t done = 0;
+  while (done < image.size()) {
+    const ssize_t n = read(fd, image.data() + done, std::min(kChunk, image.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  image.resize(done);  // a file that shrank while read is judged by what was read
+  return true;
+}
+
 
 constexpr std::string_view kProgramMark = "澜拓";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -571,15 +608,16 @@ int64_t TChipStream::LoadFromResultFile(const std::string& fileName) {
   }
 
   // The binary image comes from outside: only a well-formed one replaces the set.
-  if (!app::ReadFileBytes(fileName, content, message)) {
+  TByteBuffer image;
+  if (!ReadImage(fileName, image, message)) {
     Fail(message);
     return -1;
   }
-  if (!CheckImage(reinterpret_cast<const uint8_t*>(content.data()), content.size()).empty()) {
+  if (!CheckImage(image.data(), image.size()).empty()) {
     Fail(kBadFileMessage);
     return -1;
   }
-  AssignBytes(TByteBuffer(content.begin(), content.end()));
+  AssignBytes(std::move(image));
   return BetTotal();
 }
 
