@@ -50,8 +50,8 @@ constexpr Entry kEntries[] = {
     {"rdbUseSysProxy", SettingType::Bool, &TConfig::rdbUseSysProxy, "1", {}, {}, false},
     {"rdbNotUseProxy", SettingType::Bool, &TConfig::rdbNotUseProxy, "0", {}, {}, false},
     {"autoupdate", SettingType::Bool, &TConfig::autoUpdate, "1", {}, {}, false},
-    {"KvPassPhrase", SettingType::Text, &TConfig::kvPassPhrase, kDefaultKvPassPhrase, {}, {}, true},
     {"DbPassword", SettingType::Text, &TConfig::dbPassword, kDefaultDbPassword, {}, {}, true},
+    {"KvPassPhrase", SettingType::Text, &TConfig::kvPassPhrase, kDefaultKvPassPhrase, {}, {}, true},
 };
 
 int ClampToRange(const Entry& entry, int value) {

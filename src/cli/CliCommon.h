@@ -2,7 +2,10 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
+
+#include "app/ProgramHome.h"
 
 namespace pd::cli {
 
@@ -20,5 +23,20 @@ void RegisterModelCommands(CLI::App& app, CommandResult& result);
 void RegisterResultsCommands(CLI::App& app, CommandResult& result);
 void RegisterConstructCommands(CLI::App& app, CommandResult& result);
 void RegisterFilterCommands(CLI::App& app, CommandResult& result);
+void RegisterDbCommands(CLI::App& app, CommandResult& result);
+
+// The global "--home" option as given; empty when it was not given.
+inline std::string& HomeOption() {
+  static std::string home;
+  return home;
+}
+
+// Resolves the program home (--home, else $POOLDESK_HOME, else the XDG data
+// folder), creates it when missing and makes it the current one. Only commands
+// that need files of the home call it.
+inline bool PrepareHome(std::string& message) {
+  const std::string& home = HomeOption();
+  return app::PrepareProgramHome(home.empty() ? std::nullopt : std::optional<std::string>(home), message);
+}
 
 }  // namespace pd::cli

@@ -7,14 +7,14 @@
 int main(int argc, char** argv) {
   CLI::App app{"PoolDesk command line: the engine of the football pools desktop tool"};
   app.require_subcommand(1);
-  std::string home;
-  app.add_option("--home", home, "program home folder (else $POOLDESK_HOME, else the XDG data folder)");
+  app.add_option("--home", pd::cli::HomeOption(), "program home folder (else $POOLDESK_HOME, else the XDG data folder)");
 
   pd::cli::CommandResult result;
   pd::cli::RegisterModelCommands(app, result);
   pd::cli::RegisterResultsCommands(app, result);
   pd::cli::RegisterConstructCommands(app, result);
   pd::cli::RegisterFilterCommands(app, result);
+  pd::cli::RegisterDbCommands(app, result);
 
   try {
     app.parse(argc, argv);

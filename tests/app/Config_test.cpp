@@ -57,7 +57,7 @@ TEST_F(ConfigTest, AFreshFileGivesEveryDefault) {
   EXPECT_EQ(config, pd::app::DefaultConfig());
 
   const auto settings = pd::app::SystemSettings();
-  ASSERT_EQ(settings.size(), cases.size() + 1);  // the pass phrase comes last
+  ASSERT_EQ(settings.size(), cases.size() + 2);  // the database password, then the pass phrase, come last
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].key);
     EXPECT_EQ(SettingValueText(config, cases[i].key), cases[i].expected);

@@ -1,0 +1,149 @@
+// Commands on the lottery database "Data/zc.db" of the program home: creating
+// it, importing and exporting the results text files, listing issues.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Config.h"
+#include "cli/CliCommon.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_ExtIniFile.h"
+#include "data/unt_LotIssue.h"
+#include "data/unt_ResultsFile.h"
+
+namespace pd::cli {
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << message << '\n';
+  return kExitBadInput;
+}
+
+// Opens (creating or upgrading) the database of the program home with the
+// password setting of its "zc.ini".
+bool OpenDb(TdmLottery& dm, int& code) {
+  std::string message;
+  if (!PrepareHome(message)) {
+    code = Fail(message);
+    return false;
+  }
+  const TExtIniFile ini(app::Path("zc.ini"));
+  if (!dm.Open(LotteryConnectionText(app::LoadConfig(ini)))) {
+    code = Fail(dm.LastError());
+    return false;
+  }
+  return true;
+}
+
+// The --date option as a day; none when not given. False for a text that is no date.
+bool DayOption(const std::string& text, std::optional<TDateTime>& day, int& code) {
+  day.reset();
+  if (text.empty()) return true;
+  TDateTime value;
+  if (!ParseDbDateTime(text, value)) {
+    code = Fail("对不起，日期“" + text + "”不对，应为 yyyy-mm-dd！");
+    return false;
+  }
+  day = StartOfDay(value);
+  return true;
+}
+
+std::string DateTimeText(const std::optional<TDateTime>& time) { return time ? FormatDbDateTime(*time) : ""; }
+
+// A command that takes a file: the file and the command's result.
+void AddFileCommand(CLI::App& db, const char* name, const char* help, const char* fileHelp, CommandResult& result,
+                    bool (*run)(TdmLottery&, const std::string&, std::string&)) {
+  auto* cmd = db.add_subcommand(name, help);
+  auto file = std::make_shared<std::string>();
+  cmd->add_option("FILE", *file, fileHelp)->required();
+  cmd->callback([file, run, &result] {
+    TdmLottery dm;
+    if (!OpenDb(dm, result.code)) return;
+    std::string message;
+    if (!run(dm, *file, message)) {
+      result.code = Fail(message);
+      return;
+    }
+    std::cout << message << '\n';
+  });
+}
+
+}  // namespace
+
+void RegisterDbCommands(CLI::App& app, CommandResult& result) {
+  auto* db = app.add_subcommand("db", "the lottery database Data/zc.db: init, results import and export, issues");
+  db->require_subcommand(1);
+
+  db->add_subcommand("init", "create the database (or upgrade an older one) and print its path")
+      ->callback([&result] {
+        TdmLottery dm;
+        if (OpenDb(dm, result.code)) std::cout << dm.FileName() << '\n';
+      });
+
+  AddFileCommand(*db, "import-results", "import a results text file (开奖记录.txt); existing issues stay as they are",
+                 "results text file", result, [](TdmLottery& dm, const std::string& file, std::string& message) {
+                   std::error_code ec;
+                   if (!std::filesystem::is_regular_file(file, ec)) {
+                     message = "对不起，文件 " + file + " 不存在！";
+                     return false;
+                   }
+                   TResultsImport report;
+                   const bool ok = ImportResultsFile(dm, file, report);
+                   message = report.message;
+                   return ok;
+                 });
+  AddFileCommand(*db, "export-results", "write every issue to a results text file (开奖记录.txt)", "file to write",
+                 result, [](TdmLottery& dm, const std::string& file, std::string& message) {
+                   int count = 0;
+                   return ExportResultsFile(dm, file, count, message);
+                 });
+  AddFileCommand(*db, "export-codes", "write every drawn result to a result-codes file (开奖号码.txt)",
+                 "file to write", result, [](TdmLottery& dm, const std::string& file, std::string& message) {
+                   int count = 0;
+                   return ExportResultCodesFile(dm, file, count, message);
+                 });
+
+  {
+    auto* cmd = db->add_subcommand("issues", "one line per issue, newest first: number, closing time, result");
+    auto all = std::make_shared<bool>(false);
+    auto date = std::make_shared<std::string>();
+    cmd->add_flag("--all", *all, "also the issues that closed before today");
+    cmd->add_option("--date", *date, "the day taken as today (yyyy-mm-dd)");
+    cmd->callback([all, date, &result] {
+      std::optional<TDateTime> day;
+      if (!DayOption(*date, day, result.code)) return;
+      TdmLottery dm;
+      if (!OpenDb(dm, result.code)) return;
+      for (const TLotIssueInfo& info : TLotIssue(dm).ListIssues(*all, day))
+        std::cout << info.LotIssue << '\t' << DateTimeText(info.EndTime) << '\t' << info.Result << '\n';
+      if (!dm.LastError().empty()) result.code = Fail(dm.LastError());
+    });
+  }
+  {
+    auto* cmd = db->add_subcommand("current", "the current issue (the first closing today or later) and its closing time");
+    auto date = std::make_shared<std::string>();
+    cmd->add_option("--date", *date, "the day taken as today (yyyy-mm-dd)");
+    cmd->callback([date, &result] {
+      std::optional<TDateTime> day;
+      if (!DayOption(*date, day, result.code)) return;
+      TdmLottery dm;
+      if (!OpenDb(dm, result.code)) return;
+      TLotIssue issues(dm);
+      const std::string issue = issues.GetCurrentIssue(day);
+      if (issue.empty()) {
+        if (!dm.LastError().empty()) {
+          result.code = Fail(dm.LastError());
+          return;
+        }
+        std::cerr << "对不起，没有未截止的彩票期号！\n";
+        result.code = kExitFound;
+        return;
+      }
+      std::cout << issue << '\t' << DateTimeText(issues.GetEndTime(issue)) << '\n';
+    });
+  }
+}
+
+}  // namespace pd::cli

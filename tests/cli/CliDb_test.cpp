@@ -1,0 +1,113 @@
+// pooldesk-cli db: the lottery database of a program home, run as a user would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../app/ScratchFolder.h"
+#include "CliRunner.h"
+#include "app/TextCodec.h"
+
+namespace fs = std::filesystem;
+using pd::test::ReadFile;
+using pd::test::ScratchFolder;
+using pd::test::WriteFile;
+
+namespace {
+
+const std::string kResults =
+    "[中国足球胜负彩票]\r\n"
+    "2024001  2024-01-05  31031031031031  12345678  3  1500000  45  20000\r\n"
+    "2024002  2024-01-12  3103103103103  22  0  0  1  7\r\n"
+    "2024003  2024-01-19    0  0  0  0  0\r\n";
+
+class CliDb : public ::testing::Test {
+ protected:
+  CliOutcome Db(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--home", home.Path().string(), "db"});
+    return RunCli(args);
+  }
+
+  ScratchFolder home;
+  ScratchFolder files;
+};
+
+}  // namespace
+
+TEST_F(CliDb, ImportListExportRoundTrip) {
+  CliOutcome o = Db({"init"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, home / "Data/zc.db" + "\n");
+  EXPECT_TRUE(fs::is_regular_file(home / "Data/zc.db"));
+
+  const std::string in = files / "开奖记录.txt";
+  WriteFile(in, pd::app::Utf8ToGbk(kResults));
+  o = Db({"import-results", in});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "开奖记录导入完毕，本次共成功导入 3 条记录！\n");
+  o = Db({"import-results", in});  // all there already
+  EXPECT_EQ(o.out, "开奖记录导入完毕，本次共成功导入 0 条记录！\n");
+
+  o = Db({"issues", "--all"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "2024003\t2024-01-19 00:00:00\t\n"
+            "2024002\t2024-01-12 00:00:00\t3103103103103\n"
+            "2024001\t2024-01-05 00:00:00\t31031031031031\n");
+  o = Db({"issues", "--date", "2024-01-12"});
+  EXPECT_EQ(o.out, "2024003\t2024-01-19 00:00:00\t\n2024002\t2024-01-12 00:00:00\t3103103103103\n");
+  o = Db({"current", "--date", "2024-01-13"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "2024003\t2024-01-19 00:00:00\n");
+
+  const std::string out = files / "out.txt";
+  o = Db({"export-results", out});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "开奖记录导出完毕，本次共成功保存 3 条记录！\n");
+  EXPECT_EQ(ReadFile(out), pd::app::Utf8ToGbk(kResults));
+  o = Db({"export-codes", files / "codes.txt"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "开奖号码导出完毕，本次共成功保存 2 条记录！\n");
+  EXPECT_EQ(ReadFile(files / "codes.txt"), "31031031031031\r\n3103103103103\r\n");
+}
+
+TEST_F(CliDb, BadInputIsReportedOnStderr) {
+  WriteFile(files / "a-file", "x");
+  struct Case {
+    std::vector<std::string> args;  // after "--home HOME db"
+    int code;
+    std::string err;  // a part of stderr
+  };
+  const Case cases[] = {
+      {{"import-results", files / "missing.txt"}, 2, "对不起，文件 " + files / "missing.txt" + " 不存在！"},
+      {{"issues", "--date", "2024-13-01"}, 2, "对不起，日期“2024-13-01”不对"},
+      {{"current", "--date", "tomorrow"}, 2, "对不起，日期“tomorrow”不对"},
+      {{"export-results", files / "out.txt"}, 2, "对不起，本次没有导出任何开奖记录！"},
+      {{"export-codes", files / "a-file/codes.txt"}, 2, "对不起，本次没有导出任何开奖号码！"},
+      {{"current", "--date", "2200-01-01"}, 1, "对不起，没有未截止的彩票期号！"},
+      {{}, 2, ""},
+      {{"export-results"}, 2, "FILE"},
+  };
+  for (const auto& c : cases) {
+    const CliOutcome o = Db(c.args);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(o.code, c.code) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(files / "out.txt"));
+}
+
+TEST_F(CliDb, AHomeOrDatabaseThatCannotBeUsedIsNamed) {
+  WriteFile(files / "a-file", "x");
+  CliOutcome o = RunCli({"--home", files / "a-file", "db", "init"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find(files / "a-file"), std::string::npos) << o.err;
+
+  WriteFile(home / "Data/zc.db", std::string(4096, 'x'));
+  o = Db({"issues"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("对不起，彩票数据库“" + home / "Data/zc.db" + "”打不开"), std::string::npos) << o.err;
+}
