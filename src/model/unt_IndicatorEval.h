@@ -5,61 +5,93 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <bit>
 #include <cstdlib>
 
 #include "model/unt_BetPack.h"
 
 namespace pd::ind {
 
-// ---- tables over a 14-bit position mask ------------------------------------
+// ---- tables over the halves of a position mask ------------------------------
+// Positions 1-7 are bits 0-6 of a mask, positions 8-14 bits 7-13. Every table
+// is indexed by one 7-bit half, so all of them together stay in the first
+// level cache; a whole-mask answer is put together at the seam.
 
 inline constexpr int kMaskEntries = 1 << kMatchCount;
 
-struct MaskTables {
-  std::array<uint8_t, kMaskEntries> longestRun{};
-  std::array<uint8_t, kMaskEntries> largestGap{};
-  std::array<uint8_t, kMaskEntries> positionSum{};
+struct HalfTables {
+  std::array<uint8_t, 128> run{};        // longest run of ones inside the half
+  std::array<uint8_t, 128> lead{};       // ones from bit 0 upwards
+  std::array<uint8_t, 128> trail{};      // ones from bit 6 downwards
+  std::array<uint8_t, 128> gap{};        // largest gap between two ones inside
+  std::array<uint8_t, 128> headZeros{};  // zeros below the lowest one
+  std::array<uint8_t, 128> tailZeros{};  // zeros above the highest one
+  std::array<uint8_t, 128> posLow{};     // sum of positions 1-7 of the ones
+  std::array<uint8_t, 128> posHigh{};    // sum of positions 8-14 of the ones
+  std::array<uint16_t, 128> pow3{};      // sum of 3^bit of the ones
 };
 
-constexpr MaskTables BuildMaskTables() {
-  MaskTables t;
-  for (int m = 0; m < kMaskEntries; ++m) {
-    int run = 0, best = 0, sum = 0, gap = 0, bestGap = 0;
-    bool seen = false;
-    for (int i = 0; i < kMatchCount; ++i) {
-      const bool set = (m >> i) & 1;
+constexpr HalfTables BuildHalfTables() {
+  HalfTables t;
+  for (int h = 0; h < 128; ++h) {
+    int run = 0, best = 0, gap = 0, bestGap = 0, lowest = -1, highest = -1, pos = 0, pow = 0, p3 = 1;
+    for (int i = 0; i < 7; ++i, p3 *= 3) {
+      const bool set = (h >> i) & 1;
       run = set ? run + 1 : 0;
       best = std::max(best, run);
       if (set) {
-        sum += i + 1;
-        if (seen) bestGap = std::max(bestGap, gap);
-        seen = true;
+        if (lowest >= 0) bestGap = std::max(bestGap, gap);
+        if (lowest < 0) lowest = i;
+        highest = i;
         gap = 0;
-      } else if (seen) {
+        pos += i + 1;
+        pow += p3;
+      } else if (lowest >= 0) {
         ++gap;
       }
     }
-    t.longestRun[m] = static_cast<uint8_t>(best);
-    t.largestGap[m] = static_cast<uint8_t>(bestGap);
-    t.positionSum[m] = static_cast<uint8_t>(sum);
+    int lead = 0;
+    while (lead < 7 && ((h >> lead) & 1)) ++lead;
+    int trail = 0;
+    while (trail < 7 && ((h >> (6 - trail)) & 1)) ++trail;
+    t.run[h] = static_cast<uint8_t>(best);
+    t.lead[h] = static_cast<uint8_t>(lead);
+    t.trail[h] = static_cast<uint8_t>(trail);
+    t.gap[h] = static_cast<uint8_t>(bestGap);
+    t.headZeros[h] = static_cast<uint8_t>(lowest < 0 ? 7 : lowest);
+    t.tailZeros[h] = static_cast<uint8_t>(highest < 0 ? 7 : 6 - highest);
+    t.posLow[h] = static_cast<uint8_t>(pos);
+    t.posHigh[h] = static_cast<uint8_t>(pos + 7 * std::popcount(static_cast<unsigned>(h)));
+    t.pow3[h] = static_cast<uint16_t>(pow);
   }
   return t;
 }
 
-inline constexpr MaskTables kTables = BuildMaskTables();
+inline constexpr HalfTables kHalf = BuildHalfTables();
 
-// Neighbour pairs where one position is in a and the next in b, either order.
-inline int Pairs(uint32_t a, uint32_t b) { return PopCount(a & (b >> 1)) + PopCount(b & (a >> 1)); }
-inline int SamePairs(uint32_t a) { return PopCount(a & (a >> 1)); }
-inline int Changes(uint32_t a) { return PopCount((a ^ (a >> 1)) & (kPositionsMask >> 1)); }
+// Longest run of consecutive positions in the mask.
+[[gnu::always_inline]] inline int LongestRun(uint32_t m) {
+  const uint32_t lo = m & 127, hi = (m >> 7) & 127;
+  return std::max({kHalf.run[lo], kHalf.run[hi], static_cast<uint8_t>(kHalf.trail[lo] + kHalf.lead[hi])});
+}
 
-// Mixed runs from two tables over the halves of the bet (positions 1-7 and
-// 8-14), keyed by the two value masks of the half. An entry holds the longest
+// Largest number of positions strictly between two consecutive ones.
+[[gnu::always_inline]] inline int LargestGap(uint32_t m) {
+  const uint32_t lo = m & 127, hi = (m >> 7) & 127;
+  const int inside = std::max(kHalf.gap[lo], kHalf.gap[hi]);
+  const int across = (lo && hi) ? kHalf.tailZeros[lo] + kHalf.headZeros[hi] : 0;
+  return std::max(inside, across);
+}
+
+[[gnu::always_inline]] inline int PositionSum(uint32_t m) { return kHalf.posLow[m & 127] + kHalf.posHigh[(m >> 7) & 127]; }
+
+// Mixed runs from two tables over the halves, keyed by the base-3 number of
+// a half with a's positions as 1 and b's as 2. An entry holds the longest
 // mixed run away from the seam, and the length and contents of the run that
 // touches the seam; the seam run is put together from both halves.
 struct HalfRuns {
-  std::array<uint16_t, kMaskEntries> low{};
-  std::array<uint16_t, kMaskEntries> high{};
+  std::array<uint16_t, 2187> low{};
+  std::array<uint16_t, 2187> high{};
 };
 
 constexpr uint16_t HalfEntry(uint32_t a, uint32_t b, bool lowHalf) {
@@ -97,8 +129,9 @@ constexpr HalfRuns BuildHalfRuns() {
   for (uint32_t a = 0; a < 128; ++a)
     for (uint32_t b = 0; b < 128; ++b) {
       if (a & b) continue;
-      t.low[a | b << 7] = HalfEntry(a, b, true);
-      t.high[a | b << 7] = HalfEntry(a, b, false);
+      const int key = kHalf.pow3[a] + 2 * kHalf.pow3[b];
+      t.low[key] = HalfEntry(a, b, true);
+      t.high[key] = HalfEntry(a, b, false);
     }
   return t;
 }
@@ -107,12 +140,17 @@ inline constexpr HalfRuns kHalfRuns = BuildHalfRuns();
 
 // Longest run of positions in a or b that holds at least one of each.
 [[gnu::always_inline]] inline int MixedRun(uint32_t a, uint32_t b) {
-  const uint16_t lo = kHalfRuns.low[(a & 127) | (b & 127) << 7];
-  const uint16_t hi = kHalfRuns.high[((a >> 7) & 127) | ((b >> 7) & 127) << 7];
+  const uint16_t lo = kHalfRuns.low[kHalf.pow3[a & 127] + 2 * kHalf.pow3[b & 127]];
+  const uint16_t hi = kHalfRuns.high[kHalf.pow3[(a >> 7) & 127] + 2 * kHalf.pow3[(b >> 7) & 127]];
   const uint16_t seamHas = (lo | hi) >> 8;
   const int seam = seamHas == 3 ? ((lo >> 4) & 15) + ((hi >> 4) & 15) : 0;
   return std::max({lo & 15, hi & 15, seam});
 }
+
+// Neighbour pairs where one position is in a and the next in b, either order.
+inline int Pairs(uint32_t a, uint32_t b) { return PopCount(a & (b >> 1)) + PopCount(b & (a >> 1)); }
+inline int SamePairs(uint32_t a) { return PopCount(a & (a >> 1)); }
+inline int Changes(uint32_t a) { return PopCount((a ^ (a >> 1)) & (kPositionsMask >> 1)); }
 
 // Largest of the per-position smallest distances to any other position.
 inline int Scatter(int c0, int c1, int c3) {
@@ -150,11 +188,11 @@ inline int AcValue(int c0, int c1, int c3) {
 [[gnu::always_inline]] inline int Id25(const TBetPack& b) {
   return Pairs(b.m0, b.m1) + 2 * Pairs(b.m1, b.m3) + 3 * Pairs(b.m0, b.m3);
 }
-[[gnu::always_inline]] inline int Id26(const TBetPack& b) { return kTables.positionSum[b.m1] + 3 * kTables.positionSum[b.m3]; }
+[[gnu::always_inline]] inline int Id26(const TBetPack& b) { return PositionSum(b.m1) + 3 * PositionSum(b.m3); }
 [[gnu::always_inline]] inline int Id27(const TBetPack& b) { return SamePairs(b.m1) + 3 * Pairs(b.m1, b.m3) + 9 * SamePairs(b.m3); }
-[[gnu::always_inline]] inline int Id41(const TBetPack& b) { return kTables.longestRun[b.m0]; }
-[[gnu::always_inline]] inline int Id42(const TBetPack& b) { return kTables.longestRun[b.m1]; }
-[[gnu::always_inline]] inline int Id44(const TBetPack& b) { return kTables.longestRun[b.m3]; }
+[[gnu::always_inline]] inline int Id41(const TBetPack& b) { return LongestRun(b.m0); }
+[[gnu::always_inline]] inline int Id42(const TBetPack& b) { return LongestRun(b.m1); }
+[[gnu::always_inline]] inline int Id44(const TBetPack& b) { return LongestRun(b.m3); }
 [[gnu::always_inline]] inline int Id45(const TBetPack& b) { return SamePairs(b.m0) + SamePairs(b.m1) + SamePairs(b.m3); }
 [[gnu::always_inline]] inline int Id47(const TBetPack& b) { return MixedRun(b.m3, b.m1); }
 [[gnu::always_inline]] inline int Id48(const TBetPack& b) { return MixedRun(b.m3, b.m0); }
@@ -169,9 +207,9 @@ inline int AcValue(int c0, int c1, int c3) {
 }
 [[gnu::always_inline]] inline int Id62(const TBetPack& b) { return Scatter(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
 [[gnu::always_inline]] inline int Id63(const TBetPack& b) { return AcValue(PopCount(b.m0), PopCount(b.m1), PopCount(b.m3)); }
-[[gnu::always_inline]] inline int Id81(const TBetPack& b) { return kTables.largestGap[b.m0]; }
-[[gnu::always_inline]] inline int Id82(const TBetPack& b) { return kTables.largestGap[b.m1]; }
-[[gnu::always_inline]] inline int Id84(const TBetPack& b) { return kTables.largestGap[b.m3]; }
+[[gnu::always_inline]] inline int Id81(const TBetPack& b) { return LargestGap(b.m0); }
+[[gnu::always_inline]] inline int Id82(const TBetPack& b) { return LargestGap(b.m1); }
+[[gnu::always_inline]] inline int Id84(const TBetPack& b) { return LargestGap(b.m3); }
 [[gnu::always_inline]] inline int IdZero(const TBetPack&) { return 0; }
 
 // One indicator by id; ids without a value here give 0.

@@ -11,6 +11,10 @@ using namespace ind;
 
 inline uint32_t MaskOf(const TBetPack& b, int which) { return which == 0 ? b.m0 : which == 1 ? b.m1 : b.m3; }
 
+[[gnu::always_inline]] inline int MaskValue(int fn, uint32_t m) {
+  return fn == 0 ? LongestRun(m) : fn == 1 ? LargestGap(m) : PositionSum(m);
+}
+
 // Neighbour features: same pairs of 0, 1, 3; mixed pairs 0-1, 1-3, 0-3; the
 // parity changes and the big/small changes.
 inline void PairFeatures(const TBetPack& b, int32_t f[8]) {
@@ -26,8 +30,9 @@ inline void PairFeatures(const TBetPack& b, int32_t f[8]) {
 
 // Half index: the base-3 number of a half's seven values (0, 1, 3 as digits
 // 0, 1, 2), from its masks of 1 and 3.
+// The values of the half with that index (kHalf.pow3 of its 1s plus twice
+// that of its 3s: bit i weighs 3^i).
 struct HalfIndex {
-  std::array<uint16_t, 1 << 14> index{};
   std::array<std::array<uint8_t, 7>, 2187> values{};
 };
 
@@ -35,15 +40,12 @@ const HalfIndex& Halves() {
   static const HalfIndex table = [] {
     HalfIndex t;
     for (uint32_t h = 0; h < 2187; ++h) {
-      uint32_t m1 = 0, m3 = 0, rest = h;
-      for (int i = 6; i >= 0; --i) {
+      uint32_t rest = h;
+      for (int i = 0; i < 7; ++i) {
         const uint32_t digit = rest % 3;
         rest /= 3;
         t.values[h][i] = digit == 0 ? 0 : digit == 1 ? 1 : 3;
-        if (digit == 1) m1 |= 1u << i;
-        if (digit == 2) m3 |= 1u << i;
       }
-      t.index[m1 | m3 << 7] = static_cast<uint16_t>(h);
     }
     return t;
   }();
@@ -76,9 +78,7 @@ void TIndicatorProgram::Compile(const std::vector<Bound>& bounds) {
   admits_.clear();
   admitted_ = decisive_ = 0;
   tooMany_ = bounds.size() > 32;
-  const uint8_t* run = kTables.longestRun.data();
-  const uint8_t* gap = kTables.largestGap.data();
-  const uint8_t* pos = kTables.positionSum.data();
+  constexpr int run = 0, gap = 1, pos = 2;
   for (const Bound& b : bounds) {
     const size_t n = mins_.size();
     mins_.push_back(b.min);
@@ -95,9 +95,9 @@ void TIndicatorProgram::Compile(const std::vector<Bound>& bounds) {
       order_.push_back({0, linear_.size()});
       linear_.push_back({a0, a1, a3, r});
     };
-    const auto lookup = [&](const uint8_t* t1, int m1, int k1, const uint8_t* t3, int m3, int k3) {
+    const auto lookup = [&](int fn, int m1, int k1, int, int m3, int k3) {
       order_.push_back({1, lookup_.size()});
-      lookup_.push_back({t1, t3, static_cast<uint8_t>(m1), static_cast<uint8_t>(m3), k1, k3, r});
+      lookup_.push_back({static_cast<uint8_t>(fn), static_cast<uint8_t>(m1), static_cast<uint8_t>(m3), k1, k3, r});
     };
     const auto pair = [&](std::initializer_list<int32_t> w, int bias) {
       Pair p{};
@@ -187,16 +187,15 @@ void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
 }
 
 uint32_t TIndicatorProgram::FastFailures(const TBetPack& bet) const {
-  const HalfIndex& half = Halves();
   uint32_t failed = countFailures_[PopCount(bet.m0) * 15 + PopCount(bet.m1)];
   const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
   for (const Lookup& l : twoMask_) {
-    const int v = l.k1 * l.table1[masks[l.mask1]] + l.k3 * l.table3[masks[l.mask3]];
+    const int v = l.k1 * MaskValue(l.fn, masks[l.mask1]) + l.k3 * MaskValue(l.fn, masks[l.mask3]);
     failed |= static_cast<uint32_t>(v) - static_cast<uint32_t>(l.range.min) > l.range.width ? l.range.bit : 0;
   }
   if (!halves_.empty()) {
-    const uint32_t lo = half.index[(bet.m1 & 127) | (bet.m3 & 127) << 7];
-    const uint32_t hi = half.index[((bet.m1 >> 7) & 127) | ((bet.m3 >> 7) & 127) << 7];
+    const uint32_t lo = kHalf.pow3[bet.m1 & 127] + 2u * kHalf.pow3[bet.m3 & 127];
+    const uint32_t hi = kHalf.pow3[(bet.m1 >> 7) & 127] + 2u * kHalf.pow3[(bet.m3 >> 7) & 127];
     const int middle = ((bet.m1 >> 6) & 1) + 2 * ((bet.m3 >> 6) & 1);   // position 7: 0, 1, 3 as 0, 1, 2
     const int next = ((bet.m1 >> 7) & 1) + 2 * ((bet.m3 >> 7) & 1);     // position 8
     for (const HalfSums& h : halves_) {
@@ -244,7 +243,7 @@ int TIndicatorProgram::Failures(const TBetPack& bet, int decisive) const {
   }
   const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
   for (const Lookup& l : lookup_) {
-    const int v = l.k1 * l.table1[masks[l.mask1]] + l.k3 * l.table3[masks[l.mask3]];
+    const int v = l.k1 * MaskValue(l.fn, masks[l.mask1]) + l.k3 * MaskValue(l.fn, masks[l.mask3]);
     failed |= Outside(v, l.range.min, l.range.width) ? l.range.bit : 0;
   }
   if (!pair_.empty()) {
@@ -274,7 +273,7 @@ int TIndicatorProgram::Value(size_t bound, const TBetPack& bet) const {
     }
     case 1: {
       const Lookup& l = lookup_[w.index];
-      return l.k1 * l.table1[MaskOf(bet, l.mask1)] + l.k3 * l.table3[MaskOf(bet, l.mask3)];
+      return l.k1 * MaskValue(l.fn, MaskOf(bet, l.mask1)) + l.k3 * MaskValue(l.fn, MaskOf(bet, l.mask3));
     }
     case 2: {
       const Pair& p = pair_[w.index];

@@ -42,9 +42,8 @@ class TIndicatorProgram {
     int32_t a0, a1, a3;
     Range range;
   };
-  struct Lookup {     // k1 * table1[mask1] + k3 * table3[mask3]
-    const uint8_t* table1;
-    const uint8_t* table3;
+  struct Lookup {     // k1 * f(mask1) + k3 * f(mask3), f a run, gap or position sum
+    uint8_t fn;            // 0: longest run, 1: largest gap, 2: position sum
     uint8_t mask1, mask3;  // 0: m0, 1: m1, 2: m3
     int32_t k1, k3;
     Range range;
