@@ -7,6 +7,8 @@
 //   ./build/release/bench/bench_construct
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,7 +21,6 @@ using namespace pd;
 
 namespace {
 
-const std::string kWholeSpace = "(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)";
 const std::string kFiveAndFive = "(310)(310)(310)(310)(310)(31)(31)(31)(31)(31)3333";
 
 void BM_Split(benchmark::State& state) {
@@ -55,16 +56,6 @@ void Construct(benchmark::State& state, const std::string& mode, const std::stri
   }
   state.counters["bets"] = static_cast<double>(total);
 }
-
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
-  }
-  std::map<std::string, double> ms;
-};
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 //   ./build/release/bench/bench_filter
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -23,7 +25,7 @@ namespace {
 const TChipStream& Singles() {
   static const TChipStream singles = [] {
     TChipStream set;
-    set.AddChip("(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)");
+    set.AddChip(kWholeSpace);
     set.SplitMultiples();
     return set;
   }();
@@ -75,16 +77,6 @@ void BM_Run(benchmark::State& state) {
   }
   state.counters["kept"] = static_cast<double>(kept);
 }
-
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
-  }
-  std::map<std::string, double> ms;
-};
 
 }  // namespace
 

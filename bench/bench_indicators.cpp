@@ -7,6 +7,8 @@
 // nanoseconds per bet for the indicator pass and for the floor.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -55,19 +57,6 @@ void BM_Indicator(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBetCount);
 }
 
-// Keeps the per-iteration times to print the summary table at the end.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      nsPerBet[run.benchmark_name()] = seconds * 1e9 / kBetCount;
-    }
-  }
-  std::map<std::string, double> nsPerBet;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,13 +71,16 @@ int main(int argc, char** argv) {
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const auto floor = reporter.nsPerBet.find("floor/read_value_form");
-  if (floor == reporter.nsPerBet.end()) return 0;
+  // Milliseconds per pass over the space, as nanoseconds per bet.
+  std::map<std::string, double> nsPerBet;
+  for (const auto& [name, ms] : reporter.ms) nsPerBet[name] = ms * 1e6 / kBetCount;
+  const auto floor = nsPerBet.find("floor/read_value_form");
+  if (floor == nsPerBet.end()) return 0;
   std::printf("\n%4s %8s %8s  %s\n", "id", "ns/bet", "floor", "name");
   for (const auto& info : IndicatorCatalogue()) {
-    const auto it = reporter.nsPerBet.find("indicator/" + std::to_string(info.id) + "/" +
+    const auto it = nsPerBet.find("indicator/" + std::to_string(info.id) + "/" +
                                            std::to_string(info.id));
-    if (it == reporter.nsPerBet.end()) continue;
+    if (it == nsPerBet.end()) continue;
     std::printf("%4d %8.2f %8.2f  %s\n", info.id, it->second, floor->second, info.name);
   }
   return 0;

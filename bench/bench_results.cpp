@@ -7,6 +7,8 @@
 //   ./build/release/bench/bench_results
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,7 +22,6 @@ using namespace pd;
 
 namespace {
 
-const std::string kWholeSpace = "(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)";
 constexpr size_t kSplitBytes = kChipHeaderSize + size_t{kBetCount} * kChipRecordWidth;
 constexpr size_t kCopyBuffer = 1 << 20;  // what the file copy and the result file I/O use
 
@@ -105,16 +106,6 @@ void BM_CopyFloor(benchmark::State& state) {
     std::fclose(out);
   }
 }
-
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      ms[run.benchmark_name()] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
-  }
-  std::map<std::string, double> ms;
-};
 
 }  // namespace
 

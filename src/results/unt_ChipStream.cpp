@@ -295,6 +295,17 @@ void TChipStreamBase::AssignBytes(TByteBuffer bytes) {
   bytes_.resize(kChipHeaderSize + static_cast<size_t>(recordCount_) * kChipRecordWidth);
 }
 
+void TChipStreamBase::AdoptSingles(TByteBuffer image, size_t records) {
+  image.resize(kChipHeaderSize + records * kChipRecordWidth);
+  bytes_ = std::move(image);
+  std::fill(bytes_.begin(), bytes_.begin() + kChipHeaderSize, uint8_t{0});
+  betTotal_ = static_cast<int64_t>(records);
+  recordCount_ = static_cast<int32_t>(records);
+  recordWidth_ = kChipRecordWidth;
+  multipleCount_ = 0;
+  WriteHeader();
+}
+
 bool TChipStreamBase::Fail(std::string message) {
   lastError_ = std::move(message);
   return false;

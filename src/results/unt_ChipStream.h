@@ -102,6 +102,9 @@ class TChipStreamBase {
   // Replaces the stream by a file image that passed CheckImage; bytes past
   // the last record are dropped.
   void AssignBytes(TByteBuffer bytes);
+  // Takes over an image whose records (after the header's room) are single
+  // bets: the header is written for them and bytes past them are dropped.
+  void AdoptSingles(TByteBuffer image, size_t records);
   // Checks that bytes form a result-set image: the 32-byte header, width 14,
   // no negative field and a record count that fits the size. Empty message
   // when it does, else kBadFileMessage.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include <algorithm>
 #include <bit>
 #include <filesystem>
@@ -13,12 +15,6 @@
 using namespace pd;
 
 namespace {
-
-TBinChipF Parse(const std::string& text) {
-  TBinChipF chip;
-  TAChipFunc::StrToBinChipF(text, chip);
-  return chip;
-}
 
 // The bets a set stands for, by index, each as often as it occurs.
 std::vector<int32_t> BetsOf(const TChipStream& set) {

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 
 using namespace pd;
-
-namespace {
-TCurBet Bet(const std::string& text) {
-  TCurBet bet;
-  bet.Set(TAChipFunc::PadStrToBinChipF(text));
-  return bet;
-}
-}  // namespace
 
 TEST(CommFilter, GrammarAndBounds) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include "filters/engine/unt_Filter_Base.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
@@ -28,12 +30,6 @@ class LineFilter : public TSupFilter {
     }
   }
 };
-
-TCurBet Bet(const std::string& text) {
-  TCurBet bet;
-  bet.Set(TAChipFunc::PadStrToBinChipF(text));
-  return bet;
-}
 
 }  // namespace
 

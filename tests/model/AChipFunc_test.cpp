@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include <random>
 
 #include "model/unt_AChipFunc.h"
@@ -8,12 +10,6 @@
 using namespace pd;
 
 namespace {
-
-TBinChipF Parse(const std::string& text) {
-  TBinChipF chip;
-  TAChipFunc::StrToBinChipF(text, chip);
-  return chip;
-}
 
 TBinChipF Bits(std::initializer_list<int> bytes) {
   TBinChipF chip;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "model/unt_LotFunc.h"
@@ -8,12 +10,6 @@
 using namespace pd;
 
 namespace {
-
-TBinChipF Parse(const std::string& text) {
-  TBinChipF chip;
-  TAChipFunc::StrToBinChipF(text, chip);
-  return chip;
-}
 
 // Records the order in which the expansion marks bets.
 class RecordingChip : public TLotChip {

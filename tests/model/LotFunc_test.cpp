@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include <algorithm>
 #include <random>
 
@@ -115,12 +117,6 @@ int Reference(int id, const std::vector<int>& v, const std::vector<int>& pos) {
 std::vector<int> ValuesOf(const TBinChipD& d) { return std::vector<int>(d.v.begin(), d.v.end()); }
 
 const std::vector<int> kAllPositions{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-
-TBinChipD ChipD(const std::string& bet) {
-  TBinChipD d;
-  TAChipFunc::StrToBinChipD(bet, d);
-  return d;
-}
 
 TBinChipF ChipF(const std::string& text) {
   TBinChipF chip;

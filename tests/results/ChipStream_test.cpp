@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestBets.h"
+
 #include <algorithm>
 #include <map>
 #include <random>
@@ -15,12 +17,6 @@ using namespace pd;
 namespace {
 
 const char* kSelection = "0(103)3(01)31(03)10(013)1(03)33";
-
-TBinChipF Parse(const std::string& text) {
-  TBinChipF chip;
-  TAChipFunc::StrToBinChipF(text, chip);
-  return chip;
-}
 
 // Every single bet inside the selection, in bet index order.
 std::vector<int32_t> BruteForceBets(const TBinChipF& selection) {

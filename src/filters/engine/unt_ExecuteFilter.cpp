@@ -14,24 +14,6 @@
 namespace pd {
 namespace {
 
-void PutInt32(uint8_t* p, int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-// A finished set of single bets: header and records, taken over as they are.
-void Close(TByteBuffer& image, size_t records, TChipStream& set) {
-  image.resize(kChipHeaderSize + records * kChipRecordWidth);
-  std::memset(image.data(), 0, kChipHeaderSize);
-  PutInt32(image.data(), static_cast<int32_t>(records));
-  PutInt32(image.data() + 4, static_cast<int32_t>(records));
-  PutInt32(image.data() + 8, kChipRecordWidth);
-  set.AssignBytes(std::move(image));
-}
-
 struct Slice {
   const TBinChipF* first;
   size_t count;
@@ -165,8 +147,8 @@ TFilterRunResult RunFilter(TChipStream& current, TChipStream& deleted, TFilterFa
     kept += slices[t].keptCount;
     dropped += slices[t].deletedCount;
   }
-  Close(keptImage, kept, current);
-  Close(deletedImage, dropped, deleted);
+  current.AdoptSingles(std::move(keptImage), kept);
+  deleted.AdoptSingles(std::move(deletedImage), dropped);
 
   result.ran = true;
   result.after = current.BetTotal();
