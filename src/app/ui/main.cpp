@@ -9,6 +9,7 @@
 #include "app/ErrorReport.h"
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
+#include "app/ui/ExceptionDialog.h"
 #include "app/ui/MainForm.h"
 
 namespace {
@@ -32,7 +33,8 @@ int main(int argc, char* argv[]) {
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(args.size());
 
-  QApplication app(qtArgc, qtArgv.data());
+  TPoolDeskApplication app(qtArgc, qtArgv.data());
+  pd::ui::InstallExceptionHandler(app);
   QApplication::setApplicationName(QStringLiteral("PoolDesk"));
   pd::app::SetApplicationTitle(TfrmMain::Title().toStdString());
 

@@ -1,0 +1,86 @@
+#pragma once
+
+// Message boxes of the windows go through one messenger, so that tests can
+// answer the questions and read what the user would have been told.
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace pd::ui {
+
+// The title of every message box: "系统提示".
+QString MessageTitle();
+
+class IMessenger {
+ public:
+  virtual ~IMessenger() = default;
+
+  virtual void Info(const QString& text) = 0;
+  virtual void Warn(const QString& text) = 0;
+  virtual void Error(const QString& text) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Ask(const QString& text) = 0;
+};
+
+// Modal QMessageBox over the active window.
+class MessageBoxMessenger : public IMessenger {
+ public:
+  void Info(const QString& text) override;
+  void Warn(const QString& text) override;
+  void Error(const QString& text) override;
+  bool Ask(const QString& text) override;
+};
+
+// The messenger windows use now: the message boxes unless a test put its own.
+IMessenger& Messenger();
+// Replaces the current messenger (nullptr puts the message boxes back) and
+// gives the previous one. The caller keeps ownership. GUI thread only.
+IMessenger* SetMessenger(IMessenger* messenger);
+
+// Puts a messenger in place for one scope.
+class ScopedMessenger {
+ public:
+  explicit ScopedMessenger(IMessenger& messenger) : previous_(SetMessenger(&messenger)) {}
+  ~ScopedMessenger() { SetMessenger(previous_); }
+  ScopedMessenger(const ScopedMessenger&) = delete;
+  ScopedMessenger& operator=(const ScopedMessenger&) = delete;
+
+ private:
+  IMessenger* previous_;
+};
+
+// For tests: shows nothing, records every text and answers questions from a
+// queue. A question with no answer left is answered No, the harmless choice.
+class ScriptedMessenger : public IMessenger {
+ public:
+  enum class Kind { Info, Warn, Error, Ask };
+  struct Message {
+    Kind kind;
+    QString text;
+  };
+
+  // Queues the answer to the next question.
+  void Answer(bool yes) { answers_.push_back(yes); }
+  int PendingAnswers() const { return static_cast<int>(answers_.size()); }
+
+  const std::vector<Message>& Messages() const { return messages_; }
+  // The texts of one kind, in the order they came.
+  QStringList Texts(Kind kind) const;
+  void Clear();
+
+  void Info(const QString& text) override;
+  void Warn(const QString& text) override;
+  void Error(const QString& text) override;
+  bool Ask(const QString& text) override;
+
+ private:
+  std::deque<bool> answers_;
+  std::vector<Message> messages_;
+};
+
+}  // namespace pd::ui
