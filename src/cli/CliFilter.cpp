@@ -1,6 +1,8 @@
 // pooldesk-cli filter and judge: a scheme's conditions over a result file, or
 // over one bet with every line shown.
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -55,7 +57,8 @@ void RegisterFilterCommands(CLI::App& app, CommandResult& result) {
     struct Options {
       std::string scheme, in, out, deleted;
       bool yes = false, no = false;
-      int threads = 1;
+      // Every core by default: the kept and deleted sets are the same for any number.
+      int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("filter", "filter a result file by the conditions of a scheme");
@@ -65,7 +68,7 @@ void RegisterFilterCommands(CLI::App& app, CommandResult& result) {
     cmd->add_option("--deleted", o->deleted, "result file for the deleted bets");
     auto* yes = cmd->add_flag("--yes", o->yes, "go on when a condition cannot be prepared");
     cmd->add_flag("--no", o->no, "stop when a condition cannot be prepared (the default)")->excludes(yes);
-    cmd->add_option("--threads", o->threads, "judge on this many threads")->check(CLI::Range(1, 8));
+    cmd->add_option("--threads", o->threads, "judge on this many threads (default: every core)")->check(CLI::Range(1, 8));
     cmd->callback([o, &result] {
       TFilterFactory factory;
       if (!LoadScheme(o->scheme, factory, result.code)) return;

@@ -188,6 +188,8 @@ void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
 
 uint32_t TIndicatorProgram::FastFailures(const TBetPack& bet) const {
   uint32_t failed = countFailures_[PopCount(bet.m0) * 15 + PopCount(bet.m1)];
+  // The counts decide many bets alone; the dearer bounds are left for the rest.
+  if (failed & decisive_) return failed;
   const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
   for (const Lookup& l : twoMask_) {
     const int v = l.k1 * MaskValue(l.fn, masks[l.mask1]) + l.k3 * MaskValue(l.fn, masks[l.mask3]);
