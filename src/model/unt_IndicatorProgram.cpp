@@ -186,7 +186,7 @@ void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
   }
 }
 
-uint32_t TIndicatorProgram::FastFailures(const TBetPack& bet) const {
+[[gnu::always_inline]] inline uint32_t TIndicatorProgram::FastFailures(const TBetPack& bet) const {
   uint32_t failed = countFailures_[PopCount(bet.m0) * 15 + PopCount(bet.m1)];
   // The counts decide many bets alone; the dearer bounds are left for the rest.
   if (failed & decisive_) return failed;
