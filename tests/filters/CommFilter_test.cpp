@@ -96,3 +96,36 @@ TEST(CommFilter, PanelRows) {
     EXPECT_EQ(row.listMax, max) << row.name;
   }
 }
+
+TEST(CommFilter, PanelConditionAndToleranceList) {
+  std::vector<TCommPanelState> rows = DefaultCommPanel();
+  ASSERT_EQ(rows.size(), 15u);
+  EXPECT_EQ(CommPanelCondition(rows), "");
+  rows[5] = {true, 10, 30, true, true};   // 积分和
+  rows[0] = {true, 3, 9, false, true};    // 胜场数: tolerance box disabled
+  rows[1] = {false, 2, 6, true, true};    // 平场数: not ticked
+  rows[14] = {true, 80, 240, true, false};
+  EXPECT_EQ(CommPanelCondition(rows), "胜场数:3~9;积分和:10~30;号码位积和:80~240;");
+  EXPECT_EQ(CommPanelTolList(rows), "积分和|");
+}
+
+TEST(CommFilter, PanelFromCondition) {
+  const auto rows = CommPanelFromCondition("平场数:1~5;E|积分和:10~50;胜平连号:3~4", "平场数|胜平连号|");
+  EXPECT_TRUE(rows[1].ticked);
+  EXPECT_EQ(rows[1].min, 1);
+  EXPECT_EQ(rows[1].max, 5);
+  EXPECT_TRUE(rows[1].tolTicked);
+  EXPECT_TRUE(rows[5].ticked);
+  EXPECT_EQ(rows[5].min, 10);
+  EXPECT_EQ(rows[5].max, -1);  // 50 is not in the list 0-42
+  EXPECT_FALSE(rows[5].tolTicked);
+  // "胜场数" is not ticked by "胜平连号:" and keeps its defaults.
+  EXPECT_FALSE(rows[0].ticked);
+  EXPECT_EQ(rows[0].min, 3);
+  EXPECT_EQ(rows[0].max, 9);
+  EXPECT_TRUE(rows[9].ticked);
+  EXPECT_TRUE(rows[9].tolTicked);
+  // What the panel writes reads back to the same rows.
+  auto again = CommPanelFromCondition(CommPanelCondition(rows), "");
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(again[i].ticked, rows[i].ticked) << i;
+}

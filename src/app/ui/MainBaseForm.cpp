@@ -1,15 +1,312 @@
 #include "app/ui/MainBaseForm.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/ProgramHome.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/Messenger.h"
+#include "app/ui/ProgressForm.h"
+
+namespace pd::ui {
+
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i < parts.size(); i += 2) out << parts[i];
+  return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace pd::ui
+
+namespace {
+
+const char kResultSaveFilter[] = "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf";
+const char kResultLoadFilter[] =
+    "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf|超级媒体文件(*.zsm)|*.zsm|投注结果文件(*.zc)|*.zc";
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+QToolButton* ActionButton(QAction* action, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setDefaultAction(action);
+  button->setObjectName("btn" + action->objectName().mid(3));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return button;
+}
+
+}  // namespace
 
 TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMainBase"));
-  resize(1024, 700);
+  resize(1366, 740);
+
+  ini_ = std::make_unique<pd::TExtIniFile>(pd::app::Path("zc.ini"));
+  config_ = pd::app::LoadConfig(*ini_);
+  undo_ = std::make_unique<pd::TUnDoList>(current_, config_.chkReDo, config_.edtRedoTimes);
+  pd::TChipStream::SetWorkSets(&current_, &second_);
+
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("centralWidget"));
   setCentralWidget(central);
+  grpChip_ = new QGroupBox(U("① 设置投注复式并投注"), central);
+  grpChip_->setObjectName(QStringLiteral("grpChip"));
+  grpFilter_ = new QGroupBox(U("② 设置过滤条件并过滤"), central);
+  grpFilter_->setObjectName(QStringLiteral("grpFilter"));
+  grpResult_ = new QGroupBox(U("③ 投注结果"), central);
+  grpResult_->setObjectName(QStringLiteral("grpResult"));
+  auto* left = new QVBoxLayout;
+  left->addWidget(grpChip_);
+  left->addWidget(grpFilter_, 1);
+  auto* layout = new QHBoxLayout(central);
+  layout->addLayout(left, 5);
+  layout->addWidget(grpResult_, 4);
   statusBar()->setObjectName(QStringLiteral("statusBar"));
+
+  BuildResultPanel();
+  BuildMenu();
+  ShowPage(1);
 }
 
-TfrmMainBase::~TfrmMainBase() = default;
+TfrmMainBase::~TfrmMainBase() { pd::TChipStream::SetWorkSets(nullptr, nullptr); }
+
+void TfrmMainBase::BuildResultPanel() {
+  const auto makeAction = [this](const char* name, const char* caption, void (TfrmMainBase::*slot)()) {
+    auto* action = new QAction(U(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  actUndo_ = makeAction("actUndo", "投注结果恢复", &TfrmMainBase::UndoResult);
+  actRedo_ = makeAction("actRedo", "投注结果重做", &TfrmMainBase::RedoResult);
+  actSaveResult_ = makeAction("actSaveResult", "保存投注结果", &TfrmMainBase::SaveResult);
+  actLoadResult_ = makeAction("actLoadResult", "调出投注结果", &TfrmMainBase::LoadResult);
+  actCombine_ = makeAction("actCombine", "合成复式", &TfrmMainBase::CombineMultiples);
+  actSplit_ = makeAction("actSplit", "分解复式", &TfrmMainBase::SplitMultiples);
+  actClearResult_ = makeAction("actClearResult", "清空投注结果", &TfrmMainBase::ClearResult);
+
+  auto* layout = new QVBoxLayout(grpResult_);
+  auto* counts = new QHBoxLayout;
+  counts->addWidget(new QLabel(U("投注结果总注数："), grpResult_));
+  lblResultCount_ = new QLabel(grpResult_);
+  lblResultCount_->setObjectName(QStringLiteral("lblResultCount"));
+  counts->addWidget(lblResultCount_);
+  counts->addStretch(1);
+  lblPage_ = new QLabel(grpResult_);
+  lblPage_->setObjectName(QStringLiteral("lblTotalPage"));
+  counts->addWidget(lblPage_);
+  layout->addLayout(counts);
+
+  lstResult_ = new QListWidget(grpResult_);
+  lstResult_->setObjectName(QStringLiteral("lstResult"));
+  lstResult_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lstResult_->setUniformItemSizes(true);
+  QFont mono = lstResult_->font();
+  mono.setFamily(QStringLiteral("monospace"));
+  mono.setStyleHint(QFont::Monospace);
+  lstResult_->setFont(mono);
+  layout->addWidget(lstResult_, 1);
+
+  auto* paging = new QHBoxLayout;
+  const auto pageButton = [this, paging](const char* name, const char* caption, void (TfrmMainBase::*slot)()) {
+    auto* button = new QPushButton(U(caption), grpResult_);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, slot);
+    paging->addWidget(button);
+    return button;
+  };
+  btnFirstPage_ = pageButton("btnFirstPage", "首页", &TfrmMainBase::FirstPage);
+  btnPriorPage_ = pageButton("btnPriorPage", "<<上页", &TfrmMainBase::PriorPage);
+  btnNextPage_ = pageButton("btnNextPage", "下页>>", &TfrmMainBase::NextPage);
+  btnLastPage_ = pageButton("btnLastPage", "末页", &TfrmMainBase::LastPage);
+  layout->addLayout(paging);
+
+  auto* actions = new QGridLayout;
+  const QList<QAction*> list = {actUndo_, actRedo_, actLoadResult_, actSaveResult_,
+                                actCombine_, actSplit_, actClearResult_};
+  for (int i = 0; i < list.size(); ++i) actions->addWidget(ActionButton(list[i], grpResult_), i / 4, i % 4);
+  layout->addLayout(actions);
+}
+
+void TfrmMainBase::BuildMenu() {
+  menuBar()->setObjectName(QStringLiteral("menuBar"));
+  QMenu* system = menuBar()->addMenu(U("系统"));
+  system->setObjectName(QStringLiteral("mnuSystem"));
+  actConfig_ = system->addAction(U("系统设置"), this, &TfrmMainBase::ShowConfigForm);
+  actConfig_->setObjectName(QStringLiteral("actConfig"));
+  system->addSeparator();
+  actExit_ = system->addAction(U("退出"), this, &QWidget::close);
+  actExit_->setObjectName(QStringLiteral("actExit"));
+
+  mnuScheme_ = menuBar()->addMenu(U("方案"));
+  mnuScheme_->setObjectName(QStringLiteral("mnuScheme"));
+
+  QMenu* result = menuBar()->addMenu(U("投注结果"));
+  result->setObjectName(QStringLiteral("mnuResult"));
+  result->addActions({actLoadResult_, actSaveResult_});
+  result->addSeparator();
+  result->addActions({actUndo_, actRedo_});
+  result->addSeparator();
+  result->addActions({actCombine_, actSplit_, actClearResult_});
+}
+
+QString TfrmMainBase::UserFolder() const {
+  const QString folder = QString::fromStdString(config_.defaultChipDir);
+  return QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+bool TfrmMainBase::RunJob(pd::app::Job job) {
+  std::function<void()> prepare = std::move(job.prepare);
+  job.prepare = [this, prepare] {
+    progress_ = TfrmProgress::Get(this);
+    if (prepare) prepare();
+  };
+  const bool ok = pd::ui::RunModal(this, std::move(job));
+  progress_ = nullptr;
+  return ok;
+}
+
+void TfrmMainBase::ShowPage(int page) {
+  const int count = current_.PageCount();
+  page_ = std::clamp(page, 1, std::max(1, count));
+  std::vector<std::string> lines;
+  current_.GetPage(lines, page_);
+  QStringList items;
+  items.reserve(static_cast<int>(lines.size()));
+  for (const std::string& line : lines) items << QString::fromStdString(line);
+  lstResult_->clear();
+  lstResult_->addItems(items);
+  lblResultCount_->setText(QString::number(current_.BetTotal()));
+  lblPage_->setText(U("第 %1/%2 页").arg(count == 0 ? 0 : page_).arg(count));
+  UpdateActions();
+}
+
+void TfrmMainBase::LastPage() { ShowPage(current_.PageCount()); }
+
+void TfrmMainBase::UpdateActions() {
+  actUndo_->setEnabled(undo_->CanUndo());
+  actRedo_->setEnabled(undo_->CanRedo());
+  const bool bets = current_.HasBets();
+  actSaveResult_->setEnabled(bets);
+  actCombine_->setEnabled(bets);
+  actSplit_->setEnabled(bets);
+  actClearResult_->setEnabled(bets);
+  const int count = current_.PageCount();
+  btnFirstPage_->setEnabled(page_ > 1);
+  btnPriorPage_->setEnabled(page_ > 1);
+  btnNextPage_->setEnabled(page_ < count);
+  btnLastPage_->setEnabled(page_ < count);
+}
+
+void TfrmMainBase::UndoResult() {
+  if (!undo_->CanUndo()) return;
+  const int before = undo_->Position();
+  undo_->Undo();
+  if (undo_->Position() == before) pd::ui::Messenger().Error(U(pd::kUndoLoadFailedMessage));
+  ShowPage(1);
+}
+
+void TfrmMainBase::RedoResult() {
+  if (!undo_->CanRedo()) return;
+  const int before = undo_->Position();
+  undo_->Redo();
+  if (undo_->Position() == before) pd::ui::Messenger().Error(U(pd::kUndoLoadFailedMessage));
+  ShowPage(1);
+}
+
+void TfrmMainBase::SaveResult() {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U(pd::kEmptySetMessage));
+    return;
+  }
+  QString selected;
+  const QString file = QFileDialog::getSaveFileName(this, U("保存投注结果"), UserFolder() + U("/胜负彩投注结果.txt"),
+                                                    pd::ui::QtFileFilter(U(kResultSaveFilter)), &selected);
+  if (file.isEmpty()) return;
+  QString name = file;
+  if (QFileInfo(name).suffix().isEmpty()) name += selected.contains(QLatin1String("zsf")) ? ".zsf" : ".txt";
+  SaveResultTo(name);
+}
+
+bool TfrmMainBase::SaveResultTo(const QString& fileName) {
+  const bool ok = current_.SaveToResultFile(fileName.toStdString()) >= 0;
+  if (ok)
+    pd::ui::Messenger().Info(U("投注结果保存成功！"));
+  else
+    pd::ui::Messenger().Error(U("对不起，投注结果保存失败！"));
+  return ok;
+}
+
+void TfrmMainBase::LoadResult() {
+  const QString file = QFileDialog::getOpenFileName(this, U("调出投注结果"), UserFolder(),
+                                                    pd::ui::QtFileFilter(U(kResultLoadFilter)));
+  if (!file.isEmpty()) LoadResultFrom(file);
+}
+
+bool TfrmMainBase::LoadResultFrom(const QString& fileName) {
+  undo_->Snapshot();
+  const bool ok = current_.LoadFromResultFile(fileName.toStdString()) >= 0;
+  if (!ok) pd::ui::Messenger().Error(U(pd::kBadFileMessage));
+  ShowPage(1);
+  return ok;
+}
+
+void TfrmMainBase::RunSetJob(const char* prepareText, bool combine) {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U(pd::kEmptySetMessage));
+    return;
+  }
+  auto failure = std::make_shared<std::string>();
+  pd::app::Job job;
+  job.prepare = [this, prepareText] { Progress()->SetText(prepareText); };
+  job.work = [this, combine, failure] {
+    pd::app::IProgressSink* progress = Progress();
+    const bool ok = combine ? current_.CombineMultiples(progress) : current_.SplitMultiples(progress);
+    if (!ok && !pd::app::CancelFlag().load()) *failure = current_.LastError();
+    return ok;
+  };
+  job.finish = [this] { ShowPage(1); };
+  RunJob(std::move(job));
+  if (!failure->empty()) pd::ui::Messenger().Error(QString::fromStdString(*failure));
+}
+
+void TfrmMainBase::CombineMultiples() { RunSetJob("正在准备合成复式，请稍等 ...", true); }
+void TfrmMainBase::SplitMultiples() { RunSetJob("正在进行复式分解，请稍等 ...", false); }
+
+void TfrmMainBase::ClearResult() {
+  if (!pd::ui::Messenger().Ask(U("确实要清除全部投注结果吗？"))) return;
+  undo_->Snapshot();
+  current_.Clear();
+  ShowPage(1);
+}
+
+void TfrmMainBase::ShowConfigForm() {
+  TfrmConfig form(*ini_, this);
+  connect(&form, &TfrmBaseConfig::applied, this, &TfrmMainBase::ApplyConfig);
+  form.exec();
+}
+
+void TfrmMainBase::ApplyConfig(const pd::app::TConfig& config) {
+  config_ = config;
+  undo_->SetEnabled(config.chkReDo);
+  undo_->SetCapacity(config.edtRedoTimes);
+  UpdateActions();
+}

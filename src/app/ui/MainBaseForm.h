@@ -1,9 +1,33 @@
 #pragma once
 
-// Base of the main window: what every main window of the program shares, the
-// status bar and the central area that the main form fills in.
+// Base of the main window: what every main window of the program shares. It
+// owns the settings file, the two result sets, the undo history, the three
+// numbered panels (the game window fills the first two), the result panel with
+// its paging and actions, and the menu "系统".
 
 #include <QMainWindow>
+
+#include <memory>
+
+#include "app/Config.h"
+#include "app/Runner.h"
+#include "data/unt_ExtIniFile.h"
+#include "results/unt_ChipStream.h"
+#include "results/unt_UnDoList.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TfrmProgress;
+
+namespace pd::ui {
+// A file dialog filter of the program's form "text|pattern|text|pattern" in Qt's form.
+QString QtFileFilter(const QString& filter);
+}  // namespace pd::ui
 
 class TfrmMainBase : public QMainWindow {
   Q_OBJECT
@@ -11,4 +35,84 @@ class TfrmMainBase : public QMainWindow {
  public:
   explicit TfrmMainBase(QWidget* parent = nullptr);
   ~TfrmMainBase() override;
+
+  pd::TChipStream& CurrentSet() { return current_; }
+  pd::TChipStream& SecondSet() { return second_; }
+  pd::TUnDoList& UndoList() { return *undo_; }
+  const pd::app::TConfig& Config() const { return config_; }
+  int CurrentPage() const { return page_; }
+
+ public slots:
+  // Fills the list with page p (clamped to 1 .. page count) and refreshes the
+  // counts and the undo actions.
+  void ShowPage(int page);
+  void FirstPage() { ShowPage(1); }
+  void PriorPage() { ShowPage(page_ - 1); }
+  void NextPage() { ShowPage(page_ + 1); }
+  void LastPage();
+
+  // The result actions; the file ones ask for a file name, then call the
+  // *To / *From functions below.
+  void UndoResult();
+  void RedoResult();
+  void SaveResult();
+  void LoadResult();
+  void CombineMultiples();
+  void SplitMultiples();
+  void ClearResult();
+  void ShowConfigForm();
+
+ public:
+  // Save / load the current set with the file named; messages as the actions give them.
+  bool SaveResultTo(const QString& fileName);
+  bool LoadResultFrom(const QString& fileName);
+  // The new settings of the configuration window, in memory.
+  void ApplyConfig(const pd::app::TConfig& config);
+
+ protected:
+  // The three numbered panels; the game window fills the first two.
+  QGroupBox* ChipPanel() const { return grpChip_; }
+  QGroupBox* FilterPanel() const { return grpFilter_; }
+  QMenu* SchemeMenu() const { return mnuScheme_; }
+  // The user folder, for the file dialogs.
+  QString UserFolder() const;
+  // Runs a job behind the progress form; gives what the job gave.
+  bool RunJob(pd::app::Job job);
+  // The progress form of the running job (valid from its prepare step on).
+  TfrmProgress* Progress() const { return progress_; }
+  void UpdateActions();
+
+  std::unique_ptr<pd::TExtIniFile> ini_;
+  pd::app::TConfig config_;
+  pd::TChipStream current_;
+  pd::TChipStream second_;
+  std::unique_ptr<pd::TUnDoList> undo_;
+
+ private:
+  void BuildResultPanel();
+  void BuildMenu();
+  void RunSetJob(const char* prepareText, bool combine);
+
+  int page_ = 1;
+  TfrmProgress* progress_ = nullptr;
+  QGroupBox* grpChip_;
+  QGroupBox* grpFilter_;
+  QGroupBox* grpResult_;
+  QMenu* mnuScheme_ = nullptr;
+  QListWidget* lstResult_ = nullptr;
+  QLabel* lblResultCount_ = nullptr;
+  QLabel* lblPage_ = nullptr;
+  QPushButton* btnFirstPage_ = nullptr;
+  QPushButton* btnPriorPage_ = nullptr;
+  QPushButton* btnNextPage_ = nullptr;
+  QPushButton* btnLastPage_ = nullptr;
+  QAction* actUndo_ = nullptr;
+  QAction* actRedo_ = nullptr;
+  QAction* actSaveResult_ = nullptr;
+  QAction* actLoadResult_ = nullptr;
+  QAction* actCombine_ = nullptr;
+  QAction* actSplit_ = nullptr;
+  QAction* actClearResult_ = nullptr;
+  QAction* actConfig_ = nullptr;
+  QAction* actExit_ = nullptr;
 };

@@ -45,6 +45,62 @@ const std::vector<TCommPanelRow> kRows = {
 
 const std::vector<TCommPanelRow>& CommPanelRows() { return kRows; }
 
+std::vector<TCommPanelState> DefaultCommPanel() {
+  std::vector<TCommPanelState> rows;
+  for (const auto& row : kRows) {
+    TCommPanelState state;
+    state.min = row.defaultMin;
+    state.max = row.defaultMax;
+    rows.push_back(state);
+  }
+  return rows;
+}
+
+std::string CommPanelCondition(const std::vector<TCommPanelState>& rows) {
+  std::string text;
+  for (size_t i = 0; i < rows.size() && i < kRows.size(); ++i) {
+    if (!rows[i].ticked) continue;
+    text += std::string(kRows[i].name) + ":" + (rows[i].min < 0 ? "" : std::to_string(rows[i].min)) + "~" +
+            (rows[i].max < 0 ? "" : std::to_string(rows[i].max)) + ";";
+  }
+  return text;
+}
+
+std::string CommPanelTolList(const std::vector<TCommPanelState>& rows) {
+  std::string text;
+  for (size_t i = 0; i < rows.size() && i < kRows.size(); ++i)
+    if (rows[i].ticked && rows[i].tolEnabled && rows[i].tolTicked) text += std::string(kRows[i].name) + "|";
+  return text;
+}
+
+std::vector<TCommPanelState> CommPanelFromCondition(const std::string& condition, const std::string& tolList) {
+  std::vector<TCommPanelState> rows = DefaultCommPanel();
+  const std::vector<std::string> lines = ConditionLines(condition);
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    const std::string key = std::string(kRows[i].name) + ":";
+    for (const std::string& line : lines) {
+      size_t at = std::string::npos;
+      if (line.compare(0, key.size(), key) == 0)
+        at = 0;
+      else if (const size_t p = line.find("|" + key); p != std::string::npos)
+        at = p + 1;
+      if (at == std::string::npos) continue;
+      rows[i].ticked = true;
+      const size_t from = at + key.size();
+      const size_t tilde = line.find('~', from);
+      const auto inList = [&](std::string_view text) {
+        int32_t v = 0;
+        return ToInt(text, v) && v >= kRows[i].listMin && v <= kRows[i].listMax ? v : -1;
+      };
+      rows[i].min = tilde == std::string::npos ? -1 : inList(std::string_view(line).substr(from, tilde - from));
+      rows[i].max = tilde == std::string::npos ? -1 : inList(std::string_view(line).substr(tilde + 1));
+      break;
+    }
+    rows[i].tolTicked = tolList.find(std::string(kRows[i].name) + "|") != std::string::npos;
+  }
+  return rows;
+}
+
 TCommFilterBase::TCommFilterBase() {
   Name = kCommFilterName;
   InTotal = true;

@@ -60,6 +60,24 @@ struct TCommPanelRow {
 // The fifteen rows in panel order.
 const std::vector<TCommPanelRow>& CommPanelRows();
 
+// What one row of the common panel shows: ticked, the chosen bounds (-1 when
+// the list has no such value), and its tolerance box.
+struct TCommPanelState {
+  bool ticked = false;
+  int min = -1;
+  int max = -1;
+  bool tolEnabled = false;
+  bool tolTicked = false;
+};
+// Every row unticked with its default bounds.
+std::vector<TCommPanelState> DefaultCommPanel();
+// "name:min~max;" for every ticked row, in row order.
+std::string CommPanelCondition(const std::vector<TCommPanelState>& rows);
+// "name|" for every ticked row whose tolerance box is enabled and ticked.
+std::string CommPanelTolList(const std::vector<TCommPanelState>& rows);
+// The rows a condition and a tolerance list stand for.
+std::vector<TCommPanelState> CommPanelFromCondition(const std::string& condition, const std::string& tolList);
+
 // The histogram rule of the batch parameter assistant, shared with the
 // statistics windows: the narrowest range holding the coverage.
 std::string RangeFromHistogram(const std::vector<int64_t>& counts, bool listMode, int offset, int64_t coverage);

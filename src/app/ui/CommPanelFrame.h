@@ -1,0 +1,59 @@
+#pragma once
+
+// The common panel of the main window: fifteen indicator rows of "常用过滤",
+// each with a tick box, its bounds and a tolerance box. The texts it gives and
+// takes are made by pdcore (CommPanelCondition and friends).
+
+#include <QFrame>
+
+#include <string>
+#include <vector>
+
+#include "filters/kinds/unt_CommFilter.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class TfrmCommPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TfrmCommPanel(QWidget* parent = nullptr);
+  ~TfrmCommPanel() override;
+
+  std::vector<pd::TCommPanelState> States() const;
+  void SetStates(const std::vector<pd::TCommPanelState>& states);
+  // "name:min~max;" of the ticked rows, and their admitted names "name|".
+  std::string Condition() const;
+  std::string TolList() const;
+  // Loads a stored condition and tolerance list; an empty condition clears the panel.
+  void LoadCondition(const std::string& condition, const std::string& tolList);
+  void Clear();
+
+ public slots:
+  // The main window's total tolerance box changed: tolerance boxes follow.
+  void SetTotalTolerance(bool on);
+  // "选择" / "容错": every box to the opposite of row 1's.
+  void ToggleSelect();
+  void ToggleTolerance();
+
+ signals:
+  void changed();
+
+ private:
+  struct Row {
+    QCheckBox* tick;
+    QLabel* label;
+    QComboBox* min;
+    QComboBox* max;
+    QCheckBox* tol;
+  };
+  void UpdateEnabled();
+
+  std::vector<Row> rows_;
+  QPushButton* btnSelect_;
+  QPushButton* btnTolerance_;
+  bool totalOn_ = false;
+};
