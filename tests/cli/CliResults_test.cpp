@@ -18,7 +18,9 @@ namespace {
 class CliResults : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "cli_results";
+    // One folder per test: the tests of this file may run at the same time.
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           (std::string("cli_results_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::ofstream(Path("in.txt"), std::ios::binary)

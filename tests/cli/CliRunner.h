@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -26,7 +27,10 @@ inline std::string ShellQuote(const std::string& arg) {
 
 // stdout and stderr apart; with mergeErr both in out.
 inline CliOutcome RunCli(const std::vector<std::string>& args, bool mergeErr = false) {
-  const std::string errFile = ::testing::TempDir() + "cli_stderr.txt";
+  // Test programs run side by side: every call gets a stderr file of its own.
+  static int calls = 0;
+  const std::string errFile =
+      ::testing::TempDir() + "cli_stderr_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".txt";
   std::string command = ShellQuote(POOLDESK_CLI);
   for (const auto& a : args) command += " " + ShellQuote(a);
   command += mergeErr ? " 2>&1" : " 2>" + ShellQuote(errFile);
@@ -44,5 +48,6 @@ inline CliOutcome RunCli(const std::vector<std::string>& args, bool mergeErr = f
     ss << err.rdbuf();
     outcome.err = ss.str();
   }
+  std::remove(errFile.c_str());
   return outcome;
 }
