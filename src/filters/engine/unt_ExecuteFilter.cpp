@@ -34,13 +34,13 @@ void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, app::I
   uint8_t* deleted = slice.deleted;
   for (size_t n = 0; n < slice.count; ++n) {
     bet.Set(slice.first[n]);
-    if (JudgeBet(filters, factory.TotalMin, factory.TotalMax, bet)) {
-      std::memcpy(deleted, slice.first[n].data(), kChipRecordWidth);
-      deleted += kChipRecordWidth;
-    } else {
-      std::memcpy(kept, slice.first[n].data(), kChipRecordWidth);
-      kept += kChipRecordWidth;
-    }
+    // Without a branch on the verdict: the record goes to the set chosen by
+    // it, and only that set's end moves.
+    const size_t drop = JudgeBet(filters, factory.TotalMin, factory.TotalMax, bet) ? 1 : 0;
+    uint8_t* out = drop ? deleted : kept;
+    std::memcpy(out, slice.first[n].data(), kChipRecordWidth);
+    deleted += drop * kChipRecordWidth;
+    kept += (1 - drop) * kChipRecordWidth;
     if (n % step == 0) {
       if (reports && progress) progress->SetPosition(static_cast<int64_t>(n + 1));
       if (app::CancelFlag().load(std::memory_order_relaxed)) {
