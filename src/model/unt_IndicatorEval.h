@@ -72,7 +72,8 @@ inline constexpr HalfTables kHalf = BuildHalfTables();
 // Longest run of consecutive positions in the mask.
 [[gnu::always_inline]] inline int LongestRun(uint32_t m) {
   const uint32_t lo = m & 127, hi = (m >> 7) & 127;
-  return std::max({kHalf.run[lo], kHalf.run[hi], static_cast<uint8_t>(kHalf.trail[lo] + kHalf.lead[hi])});
+  const int inside = std::max(kHalf.run[lo], kHalf.run[hi]);
+  return std::max(inside, kHalf.trail[lo] + kHalf.lead[hi]);
 }
 
 // Largest number of positions strictly between two consecutive ones.
@@ -144,7 +145,7 @@ inline constexpr HalfRuns kHalfRuns = BuildHalfRuns();
   const uint16_t hi = kHalfRuns.high[kHalf.pow3[(a >> 7) & 127] + 2 * kHalf.pow3[(b >> 7) & 127]];
   const uint16_t seamHas = (lo | hi) >> 8;
   const int seam = seamHas == 3 ? ((lo >> 4) & 15) + ((hi >> 4) & 15) : 0;
-  return std::max({lo & 15, hi & 15, seam});
+  return std::max(std::max(lo & 15, hi & 15), seam);
 }
 
 // Neighbour pairs where one position is in a and the next in b, either order.

@@ -143,6 +143,8 @@ void TIndicatorProgram::Compile(const std::vector<Bound>& bounds) {
 void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
   countFailures_.fill(0);
   halves_.clear();
+  runs_.clear();
+  gaps_.clear();
   twoMask_.clear();
   rest_.clear();
   if (tooMany_) return;
@@ -162,9 +164,13 @@ void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
         for (int c1 = 0; c0 + c1 <= 14; ++c1)
           if (outside(l.a0 * c0 + l.a1 * c1 + l.a3 * (14 - c0 - c1))) countFailures_[c0 * 15 + c1] |= bit;
     } else if (w.kind == 1) {
-      // The value tables hold a byte per mask: they stay in the cache better
-      // than failure masks would.
-      twoMask_.push_back(lookup_[w.index]);
+      const Lookup& l = lookup_[w.index];
+      if (l.k3 == 0 && l.fn == 0)
+        runs_.push_back({l.mask1, l.range});
+      else if (l.k3 == 0 && l.fn == 1)
+        gaps_.push_back({l.mask1, l.range});
+      else
+        twoMask_.push_back(l);
     } else if (w.kind == 2) {
       HalfSums h;
       h.low.resize(2187);
@@ -191,6 +197,14 @@ void TIndicatorProgram::BuildFastForm(const std::vector<Bound>& bounds) {
   // The counts decide many bets alone; the dearer bounds are left for the rest.
   if (failed & decisive_) return failed;
   const uint32_t masks[3] = {bet.m0, bet.m1, bet.m3};
+  for (const MaskBound& l : runs_)
+    failed |= static_cast<uint32_t>(LongestRun(masks[l.mask])) - static_cast<uint32_t>(l.range.min) > l.range.width
+                  ? l.range.bit
+                  : 0;
+  for (const MaskBound& l : gaps_)
+    failed |= static_cast<uint32_t>(LargestGap(masks[l.mask])) - static_cast<uint32_t>(l.range.min) > l.range.width
+                  ? l.range.bit
+                  : 0;
   for (const Lookup& l : twoMask_) {
     const int v = l.k1 * MaskValue(l.fn, masks[l.mask1]) + l.k3 * MaskValue(l.fn, masks[l.mask3]);
     failed |= static_cast<uint32_t>(v) - static_cast<uint32_t>(l.range.min) > l.range.width ? l.range.bit : 0;

@@ -68,7 +68,12 @@ class TIndicatorProgram {
   };
   std::array<uint32_t, 15 * 15> countFailures_{};
   std::vector<HalfSums> halves_;
-  std::vector<Lookup> twoMask_;                         // bounds read from mask tables
+  struct MaskBound {  // a run or gap bound on one mask
+    uint8_t mask;
+    Range range;
+  };
+  std::vector<MaskBound> runs_, gaps_;
+  std::vector<Lookup> twoMask_;                         // position-sum bounds
   std::vector<Other> rest_;                             // everything else
   uint32_t FastFailures(const TBetPack& bet) const;
   void BuildFastForm(const std::vector<Bound>& bounds);

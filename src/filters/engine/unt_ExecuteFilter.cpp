@@ -36,7 +36,7 @@ void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, app::I
     bet.Set(slice.first[n]);
     // Without a branch on the verdict: the record goes to the set chosen by
     // it, and only that set's end moves.
-    const size_t drop = JudgeBet(filters, factory.TotalMin, factory.TotalMax, bet) ? 1 : 0;
+    const size_t drop = JudgeBet(filters.data(), filters.size(), factory.TotalMin, factory.TotalMax, bet) ? 1 : 0;
     uint8_t* out = drop ? deleted : kept;
     std::memcpy(out, slice.first[n].data(), kChipRecordWidth);
     deleted += drop * kChipRecordWidth;

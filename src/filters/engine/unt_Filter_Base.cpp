@@ -114,37 +114,6 @@ bool Prepare(TFilter& filter) {
   return filter.ParseHeader() && filter.ParseLines();
 }
 
-namespace {
-
-// Both tolerance steps and the cap, shared by every way of judging.
-int ApplyTolerances(const TFilter& f, int errors, int super) {
-  if (f.LevelTolOn) {
-    if (errors >= f.LevelTolMin && errors <= f.LevelTolMax)
-      errors = 0;
-    else if (errors == 0)
-      errors = 1;
-  }
-  if (f.SuperTolOn) {
-    if (super >= f.SuperTolMin && super <= f.SuperTolMax)
-      super = 0;
-    else if (super == 0)
-      super = 1;
-  } else {
-    super = 0;
-  }
-  int r = errors + super;
-  if (r > 1 && f.CapAtOne) r = 1;
-  return r;
-}
-
-}  // namespace
-
-int Judge(const TFilter& filter, const TCurBet& bet) {
-  int errors = 0, super = 0;
-  filter.Evaluate(bet, errors, super);
-  return ApplyTolerances(filter, errors, super);
-}
-
 int JudgeAll(const TFilter& filter, const TCurBet& bet) {
   int errors = 0, super = 0;
   filter.EvaluateAll(bet, errors, super);
@@ -255,17 +224,6 @@ std::vector<std::string> ConditionLines(std::string_view text) {
   }
   flush();
   return lines;
-}
-
-bool JudgeBet(const std::vector<TFilter*>& filters, int32_t totalMin, int32_t totalMax, const TCurBet& bet) {
-  int64_t sum = 0;
-  for (const TFilter* f : filters) {
-    const int a = Judge(*f, bet);
-    sum += a;
-    if (sum > totalMax) return true;
-    if (a > 0 && !f->InTotal) return true;
-  }
-  return sum < totalMin;
 }
 
 }  // namespace pd

@@ -97,7 +97,35 @@ class TSupFilter : public TFilter {
 };
 
 bool Prepare(TFilter& filter);
-int Judge(const TFilter& filter, const TCurBet& bet);
+
+// Both tolerance steps and the cap, shared by every way of judging.
+inline int ApplyTolerances(const TFilter& f, int errors, int super) {
+  if (f.LevelTolOn) {
+    if (errors >= f.LevelTolMin && errors <= f.LevelTolMax)
+      errors = 0;
+    else if (errors == 0)
+      errors = 1;
+  }
+  if (f.SuperTolOn) {
+    if (super >= f.SuperTolMin && super <= f.SuperTolMax)
+      super = 0;
+    else if (super == 0)
+      super = 1;
+  } else {
+    super = 0;
+  }
+  int r = errors + super;
+  if (r > 1 && f.CapAtOne) r = 1;
+  return r;
+}
+
+// The filter's error count for the bet after both tolerances; 0 passes it.
+inline int Judge(const TFilter& filter, const TCurBet& bet) {
+  int errors = 0, super = 0;
+  filter.Evaluate(bet, errors, super);
+  return ApplyTolerances(filter, errors, super);
+}
+
 void JudgeDetailed(const TFilter& filter, const TCurBet& bet, bool allLines, TDebugResult& result);
 int JudgeAll(const TFilter& filter, const TCurBet& bet);
 // Failed lines with no tolerance; the filter keeps the wide-open tolerances.
@@ -108,7 +136,23 @@ std::string DecodeLines(std::string_view text);
 // A condition text as lines: decoded from the one-line form when it holds ";",
 // then split at CR, LF or CR LF; empty lines dropped.
 std::vector<std::string> ConditionLines(std::string_view text);
-// True when the bet is to be deleted.
-bool JudgeBet(const std::vector<TFilter*>& filters, int32_t totalMin, int32_t totalMax, const TCurBet& bet);
+// True when the bet is to be deleted: a failing filter outside the total
+// tolerance deletes at once, the sum of the others must lie in the range.
+inline bool JudgeBet(TFilter* const* filters, size_t count, int32_t totalMin, int32_t totalMax,
+                     const TCurBet& bet) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int a = Judge(*filters[i], bet);
+    sum += a;
+    if (sum > totalMax) return true;
+    if (a > 0 && !filters[i]->InTotal) return true;
+  }
+  return sum < totalMin;
+}
+
+inline bool JudgeBet(const std::vector<TFilter*>& filters, int32_t totalMin, int32_t totalMax,
+                     const TCurBet& bet) {
+  return JudgeBet(filters.data(), filters.size(), totalMin, totalMax, bet);
+}
 
 }  // namespace pd
