@@ -8,14 +8,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
+#include "app/ui/AboutForm.h"
 #include "app/ui/Messenger.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_ExtIniFile.h"
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
 
@@ -35,6 +43,21 @@ const char kEightyOne[] = "(310)(310)(310)(310)1111100000";
 // 8 bets.
 const char kEight[] = "(31)(31)(31)33333333333";
 
+// "yyyy-mm-dd hh:nn:ss" some days from now.
+std::string DaysFromNow(int days) { return pd::FormatDbDateTime(pd::LocalNow() + std::chrono::days(days)); }
+
+// A main window whose "保存投注方案" writes to a fixed file instead of asking.
+class SavingMain : public TfrmMain {
+ public:
+  explicit SavingMain(QString file) : file_(std::move(file)) {}
+
+ protected:
+  QString ChooseSchemeSaveFile() override { return file_; }
+
+ private:
+  QString file_;
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -50,6 +73,11 @@ class MainFormTest : public QObject {
     Child<QPushButton>(window, "btnChip")->click();
   }
   QString Count(TfrmMain& window) { return Child<QLabel>(window, "lblResultCount")->text(); }
+  QString LastScheme() { return home_.filePath(QStringLiteral("LastProj.tmp")); }
+  void SetSystem(const char* key, bool value) {
+    pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+    QVERIFY(ini.WriteBool("SYSTEM", key, value));
+  }
 
  private slots:
   void initTestCase() {
@@ -58,7 +86,15 @@ class MainFormTest : public QObject {
     pd::app::SetProgramHome(home_.path().toStdString());
     std::string message;
     QVERIFY2(pd::app::EnsureTempFolder(message), message.c_str());
+    // One closed issue and two open ones; the nearer open one is current.
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(pd::app::Path(pd::kLotteryDbFile), "")));
+    const std::pair<const char*, std::string> issues[] = {
+        {"2024001", DaysFromNow(-30)}, {"2024002", DaysFromNow(3)}, {"2024003", DaysFromNow(10)}};
+    for (const auto& [issue, end] : issues)
+      QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime) VALUES (?1, ?2)", {issue, end}));
   }
+  void init() { QFile::remove(LastScheme()); }
   void cleanupTestCase() { pd::app::SetProgramHome(savedHome_); }
 
   void hasProgramTitleAndPanels() {
@@ -258,6 +294,226 @@ class MainFormTest : public QObject {
     QVERIFY(Child<QCheckBox>(window, "chkCommFltErr3")->isChecked());
     QVERIFY(!window.LoadSchemeFrom(home_.filePath(QStringLiteral("missing.zcp"))));
     QCOMPARE(messenger.Texts(Kind::Error).last(), U("投注方案调出失败，请检查文件是否正确！"));
+  }
+  void issueBoxSelectsTheCurrentIssueAndGoesIntoSchemes() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString file = home_.filePath(QStringLiteral("issue.zcp"));
+    {
+      TfrmMain window;
+      auto* issues = Child<QComboBox>(window, "cbxIssue");
+      QCOMPARE(issues->count(), 3);  // "chkShowExceed" is on by default
+      QCOMPARE(issues->currentText(), QStringLiteral("2024002"));
+      QCOMPARE(Child<QLabel>(window, "lblIssueTime")->text(),
+               QString::fromStdString(DaysFromNow(3).substr(0, 10)) + U(" 截止"));
+      issues->setCurrentIndex(issues->findText(QStringLiteral("2024001")));
+      QVERIFY(window.SaveSchemeTo(file));
+    }
+    SetSystem("chkShowExceed", false);
+    TfrmMain window;
+    auto* issues = Child<QComboBox>(window, "cbxIssue");
+    QCOMPARE(issues->count(), 2);
+    QCOMPARE(issues->currentText(), QStringLiteral("2024002"));
+    // The scheme's issue is selected even when the list hides it.
+    QVERIFY(window.LoadSchemeFrom(file));
+    QCOMPARE(issues->currentText(), QStringLiteral("2024001"));
+    SetSystem("chkShowExceed", true);
+    QVERIFY(messenger.Texts(Kind::Error).isEmpty());
+  }
+
+  void unopenableDatabaseIsReportedOnce() {
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath(QStringLiteral("Data/zc.db")));  // a folder where the file belongs
+    pd::app::SetProgramHome(other.path().toStdString());
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    {
+      TfrmMain window;
+      Child<QAction>(window, "actShowIssue")->trigger();
+      QCOMPARE(Child<QComboBox>(window, "cbxIssue")->count(), 0);
+      QCOMPARE(Child<QLabel>(window, "lblIssueTime")->text(), QString());
+    }
+    pd::app::SetProgramHome(home_.path().toStdString());
+    QCOMPARE(messenger.Texts(Kind::Error).size(), 1);
+  }
+
+  void advancedRowsStandOnTheirPages() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    auto* tabs = Child<QTabWidget>(window, "pgcFilter");
+    const auto pageOf = [&](const char* name) {
+      QWidget* control = Child<QWidget>(window, name);
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(control)) return tabs->tabText(i);
+      return QString();
+    };
+    QCOMPARE(pageOf("chkCommFlt1"), U("常用过滤"));
+    for (int n = 1; n <= 27; ++n) {
+      const bool a = n <= 12 || n == 14 || n == 21 || n == 22;
+      for (const char* prefix : {"chkSupFlt", "edtSupFlt", "chkSupFltErr", "btnSupFlt"})
+        QCOMPARE(pageOf(qPrintable(QString::fromLatin1(prefix) + QString::number(n))), a ? U("高级A") : U("高级B"));
+    }
+    QCOMPARE(Child<QCheckBox>(window, "chkSupFlt7")->text(), U("310间隔"));
+    QCOMPARE(Child<QCheckBox>(window, "chkSupFlt18")->toolTip(), U("胜负赔率过滤"));
+    Child<QPushButton>(window, "btnSupFlt5")->click();
+    QCOMPARE(messenger.Texts(Kind::Info), QStringList{U("对不起，该过滤条件尚未提供，敬请期待！")});
+    // "容错" only while the row and the total tolerance are on.
+    auto* tol = Child<QCheckBox>(window, "chkSupFltErr20");
+    Child<QCheckBox>(window, "chkTotalErr")->setChecked(true);
+    QVERIFY(!tol->isEnabled());
+    Child<QCheckBox>(window, "chkSupFlt20")->setChecked(true);
+    QVERIFY(tol->isEnabled());
+    Child<QCheckBox>(window, "chkTotalErr")->setChecked(false);
+    QVERIFY(!tol->isEnabled());
+  }
+
+  void tickedRowWithoutFilterAsksBeforeTheRun() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    Child<QCheckBox>(window, "chkCommFlt1")->setChecked(true);
+    Child<QCheckBox>(window, "chkSupFlt2")->setChecked(true);
+    Child<QLineEdit>(window, "edtSupFlt2")->setText(QStringLiteral("1-3"));
+    messenger.Clear();
+    Child<QPushButton>(window, "btnFilter")->click();  // unanswered: No, nothing filtered
+    QCOMPARE(messenger.Texts(Kind::Ask), QStringList{U("连续场次过滤 过滤条件设置错误，忽略并继续吗？")});
+    QCOMPARE(Count(window), QStringLiteral("81"));
+    messenger.Answer(true);
+    Child<QPushButton>(window, "btnFilter")->click();
+    // 胜场数 3~9 alone: three or four wins among the four open matches.
+    QCOMPARE(Count(window), QStringLiteral("9"));
+  }
+
+  void rowsTravelWithTheScheme() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString file = home_.filePath(QStringLiteral("rows.zcp"));
+    {
+      TfrmMain window;
+      Child<QCheckBox>(window, "chkTotalErr")->setChecked(true);
+      Child<QCheckBox>(window, "chkSupFlt26")->setChecked(true);
+      Child<QLineEdit>(window, "edtSupFlt26")->setText(QStringLiteral("0-2"));
+      Child<QCheckBox>(window, "chkSupFltErr26")->setChecked(true);
+      Child<QCheckBox>(window, "chkSupFlt3")->setChecked(true);
+      Child<QLineEdit>(window, "edtSupFlt3")->setText(QStringLiteral("20-30"));
+      QVERIFY(window.SaveSchemeTo(file));
+    }
+    TfrmMain window;
+    Child<QCheckBox>(window, "chkSupFlt9")->setChecked(true);  // not in the scheme: cleared
+    QVERIFY(window.LoadSchemeFrom(file));
+    QVERIFY(!window.Modified());
+    QVERIFY(!Child<QCheckBox>(window, "chkSupFlt9")->isChecked());
+    QVERIFY(Child<QCheckBox>(window, "chkSupFlt26")->isChecked());
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt26")->text(), QStringLiteral("0-2"));
+    QVERIFY(Child<QCheckBox>(window, "chkSupFltErr26")->isChecked());
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt3")->text(), QStringLiteral("20-30"));
+    QVERIFY(!Child<QCheckBox>(window, "chkSupFltErr3")->isChecked());
+  }
+
+  void changesMarkTheSchemeModified() {
+    TfrmMain window;
+    QVERIFY(!window.Modified());
+    const std::function<void()> changes[] = {
+        [&] { Child<QLineEdit>(window, "edtChip")->setText(U(kEight)); },
+        [&] { Child<QComboBox>(window, "cbxChipMode")->setCurrentIndex(3); },
+        [&] { Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("7-9")); },
+        [&] { Child<QCheckBox>(window, "chkCommFlt4")->setChecked(true); },
+        [&] { Child<QCheckBox>(window, "chkSupFlt15")->setChecked(true); },
+        [&] { QTest::keyClicks(Child<QLineEdit>(window, "edtSupFlt1"), QStringLiteral("1")); },
+        [&] { Child<QComboBox>(window, "cbxTotalErr2")->setCurrentIndex(7); },
+    };
+    for (const auto& change : changes) {
+      window.Startup({});  // clears the flag
+      QVERIFY(!window.Modified());
+      change();
+      QVERIFY(window.Modified());
+    }
+  }
+
+  void closingAsksAndCancelKeepsEverything() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    window.show();
+    Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+    QVERIFY(!window.close());  // unanswered: Cancel
+    QVERIFY(window.isVisible());
+    QVERIFY(!QFile::exists(LastScheme()));
+    QVERIFY(messenger.Texts(Kind::Ask).last().startsWith(U("当前投注方案被修改，是否需要将当前投注方案保存？")));
+    messenger.Answer(pd::ui::IMessenger::Reply::No);
+    QVERIFY(window.close());
+    QVERIFY(QFile::exists(LastScheme()));
+  }
+
+  void yesSavesTheSchemeBeforeClosing() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString file = home_.filePath(QStringLiteral("closing.zcp"));
+    QFile::remove(file);
+    SavingMain window(file);
+    Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+    messenger.Answer(pd::ui::IMessenger::Reply::Yes);
+    QVERIFY(window.close());
+    TfrmMain reopened;
+    QVERIFY(reopened.LoadSchemeFrom(file));
+    QCOMPARE(Child<QLineEdit>(reopened, "edtChip")->text(), U(kEight));
+  }
+
+  void startupLoadsTheArgumentElseTheLastScheme() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString named = home_.filePath(QStringLiteral("named.zcp"));
+    {
+      TfrmMain window;
+      Child<QLineEdit>(window, "edtChip")->setText(U(kEightyOne));
+      QVERIFY(window.SaveSchemeTo(named));
+      Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+      messenger.Answer(pd::ui::IMessenger::Reply::No);
+      QVERIFY(window.close());  // "AutoLoadProj" on: LastProj.tmp holds kEight
+    }
+    {
+      TfrmMain window;
+      window.Startup({});
+      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U(kEight));
+      QVERIFY(!window.Modified());
+    }
+    {
+      TfrmMain window;
+      window.Startup({named});
+      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U(kEightyOne));
+    }
+    SetSystem("AutoLoadProj", false);
+    {
+      TfrmMain window;
+      window.Startup({});
+      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), QString());
+    }
+    SetSystem("AutoLoadProj", true);
+    QVERIFY(messenger.Texts(Kind::Error).isEmpty());
+  }
+
+  void windowStateComesBack() {
+    {
+      TfrmMain window;
+      window.resize(900, 600);
+      Child<QTabWidget>(window, "pgcFilter")->setCurrentIndex(2);
+      QVERIFY(window.close());
+    }
+    pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+    QCOMPARE(ini.ReadInteger("frmMain", "pgcFilter", -1), 2);
+    TfrmMain window;
+    QCOMPARE(Child<QTabWidget>(window, "pgcFilter")->currentIndex(), 2);
+    QCOMPARE(window.size(), QSize(900, 600));
+  }
+
+  void aboutBoxNamesTheProgram() {
+    TfrmAbout about(QStringLiteral("2024-05-06"));
+    QCOMPARE(about.windowTitle(), U("关于 澜拓胜负彩"));
+    QCOMPARE(Child<QLabel>(about, "lblProductName")->text(), U("澜拓胜负彩"));
+    QCOMPARE(Child<QLabel>(about, "lblVersion")->text(), U("版本号: V1.6"));
+    QCOMPARE(Child<QLabel>(about, "lblReleaseDate")->text(), U("软件发布时间:2024-05-06"));
   }
 };
 

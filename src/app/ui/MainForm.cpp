@@ -1,6 +1,9 @@
 #include "app/ui/MainForm.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -16,10 +19,14 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
+#include "app/ProgramHome.h"
 #include "app/Progress.h"
+#include "app/ui/AboutForm.h"
 #include "app/ui/CommPanelFrame.h"
+#include "app/ui/FilterSlotsFrame.h"
 #include "app/ui/InputForm.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
@@ -32,6 +39,11 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 const char kSchemeFilter[] = "投注方案文件(*.zcp)|*.zcp";
+const char kModifiedPrompt[] =
+    "当前投注方案被修改，是否需要将当前投注方案保存？\r\n\r\n[是] 保存当前投注方案，继续操作\r\n"
+    "[否] 不保存当前投注方案，继续操作\r\n[取消] 取消当前操作\r\n";
+// The window's own section of "zc.ini" and its keys.
+const char kStateSection[] = "frmMain";
 
 // The construction modes in the order the construction object names them.
 const char* const kModes[] = {
@@ -56,9 +68,26 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   QMenu* scheme = SchemeMenu();
   QAction* load = scheme->addAction(U("调出投注方案"), this, &TfrmMain::LoadScheme);
   load->setObjectName(QStringLiteral("actLoadScheme"));
-  QAction* save = scheme->addAction(U("保存投注方案"), this, &TfrmMain::SaveScheme);
+  QAction* save = scheme->addAction(U("保存投注方案"), this, [this] { SaveScheme(); });
   save->setObjectName(QStringLiteral("actSaveScheme"));
+  if (auto* system = menuBar()->findChild<QMenu*>(QStringLiteral("mnuSystem"))) {
+    auto* showIssue = new QAction(U("显示当前期号"), this);
+    showIssue->setObjectName(QStringLiteral("actShowIssue"));
+    connect(showIssue, &QAction::triggered, this, &TfrmMain::ShowIssues);
+    system->insertAction(system->actions().value(0), showIssue);
+  }
+  QMenu* help = menuBar()->addMenu(U("帮助"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  QAction* about = help->addAction(U("关于 ..."), this, &TfrmMain::ShowAbout);
+  about->setObjectName(QStringLiteral("actAbout"));
+
+  // One database for the window's life; a failure is told once and the issue box stays empty.
+  dbOpen_ = dm_.Open(pd::LotteryConnectionText(config_));
+  if (!dbOpen_) pd::ui::Messenger().Error(Q(dm_.LastError()));
+  ShowIssues();
   SelectionChanged();
+  LoadWindowState();
+  modified_ = false;
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -68,50 +97,75 @@ QString TfrmMain::Title() { return QString::fromUtf8("澜拓胜负彩 1.6"); }
 void TfrmMain::BuildChipPanel() {
   QGroupBox* panel = ChipPanel();
   auto* grid = new QGridLayout(panel);
-  grid->addWidget(new QLabel(U("投注复式："), panel), 0, 0);
+  grid->addWidget(new QLabel(U("彩票期号："), panel), 0, 0);
+  cbxIssue_ = new QComboBox(panel);
+  cbxIssue_->setObjectName(QStringLiteral("cbxIssue"));
+  cbxIssue_->setMinimumContentsLength(10);
+  lblIssueTime_ = new QLabel(panel);
+  lblIssueTime_->setObjectName(QStringLiteral("lblIssueTime"));
+  auto* issueRow = new QHBoxLayout;
+  issueRow->addWidget(cbxIssue_);
+  issueRow->addWidget(lblIssueTime_);
+  issueRow->addStretch(1);
+  grid->addLayout(issueRow, 0, 1, 1, 4);
+  connect(cbxIssue_, &QComboBox::currentIndexChanged, this, &TfrmMain::IssueChanged);
+
+  grid->addWidget(new QLabel(U("投注复式："), panel), 1, 0);
   edtChip_ = new QLineEdit(panel);
   edtChip_->setObjectName(QStringLiteral("edtChip"));
   edtChip_->setPlaceholderText(U("(310)(310)(310)... 标准格式"));
-  grid->addWidget(edtChip_, 0, 1, 1, 3);
+  grid->addWidget(edtChip_, 1, 1, 1, 3);
   btnInput_ = new QPushButton(U("输入投注"), panel);
   btnInput_->setObjectName(QStringLiteral("btnInput"));
-  grid->addWidget(btnInput_, 0, 4);
+  grid->addWidget(btnInput_, 1, 4);
   lblChipInfo_ = new QLabel(panel);
   lblChipInfo_->setObjectName(QStringLiteral("lblChipInfo"));
-  grid->addWidget(lblChipInfo_, 1, 1, 1, 4);
+  grid->addWidget(lblChipInfo_, 2, 1, 1, 4);
 
-  grid->addWidget(new QLabel(U("投注方式："), panel), 2, 0);
+  grid->addWidget(new QLabel(U("投注方式："), panel), 3, 0);
   cbxChipMode_ = new QComboBox(panel);
   cbxChipMode_->setObjectName(QStringLiteral("cbxChipMode"));
   for (const char* mode : kModes) cbxChipMode_->addItem(U(mode));
   cbxChipMode_->setMaxVisibleItems(18);
-  grid->addWidget(cbxChipMode_, 2, 1);
-  grid->addWidget(new QLabel(U("投注设置："), panel), 2, 2);
+  grid->addWidget(cbxChipMode_, 3, 1);
+  grid->addWidget(new QLabel(U("投注设置："), panel), 3, 2);
   edtChipSet_ = new QLineEdit(panel);
   edtChipSet_->setObjectName(QStringLiteral("edtChipSet"));
   edtChipSet_->setText(QStringLiteral("6-10"));
-  grid->addWidget(edtChipSet_, 2, 3);
+  grid->addWidget(edtChipSet_, 3, 3);
   btnChip_ = new QPushButton(U("投注"), panel);
   btnChip_->setObjectName(QStringLiteral("btnChip"));
   btnChip_->setDefault(true);
-  grid->addWidget(btnChip_, 2, 4);
+  grid->addWidget(btnChip_, 3, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
   connect(btnInput_, &QPushButton::clicked, this, &TfrmMain::InputSelection);
   connect(btnChip_, &QPushButton::clicked, this, &TfrmMain::Construct);
   connect(edtChip_, &QLineEdit::textChanged, this, &TfrmMain::SelectionChanged);
+  connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
+  connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::SetModified);
 }
 
 void TfrmMain::BuildFilterPanel() {
   QGroupBox* panel = FilterPanel();
   auto* layout = new QVBoxLayout(panel);
-  auto* caption = new QLabel(U("常用过滤"), panel);
-  caption->setStyleSheet(QStringLiteral("font-weight: bold"));
-  layout->addWidget(caption);
-  commPanel_ = new TfrmCommPanel(panel);
-  layout->addWidget(commPanel_);
-  layout->addStretch(1);
+  pgcFilter_ = new QTabWidget(panel);
+  pgcFilter_->setObjectName(QStringLiteral("pgcFilter"));
+  auto* commonPage = new QWidget(pgcFilter_);
+  auto* commonLayout = new QVBoxLayout(commonPage);
+  commPanel_ = new TfrmCommPanel(commonPage);
+  commonLayout->addWidget(commPanel_);
+  commonLayout->addStretch(1);
+  pgcFilter_->addTab(commonPage, U("常用过滤"));
+  for (int page = 0; page < 2; ++page) {
+    slots_[page] = new TfrmFilterSlots(page, pgcFilter_);
+    pgcFilter_->addTab(slots_[page], U(pd::app::kFilterSlotPages[page]));
+    connect(slots_[page], &TfrmFilterSlots::changed, this, &TfrmMain::SetModified);
+    connect(slots_[page], &TfrmFilterSlots::settingsRequested, this, &TfrmMain::SlotSettings);
+  }
+  layout->addWidget(pgcFilter_, 1);
+  connect(commPanel_, &TfrmCommPanel::changed, this, &TfrmMain::SetModified);
 
   auto* total = new QHBoxLayout;
   chkTotalErr_ = new QCheckBox(panel);
@@ -120,7 +174,7 @@ void TfrmMain::BuildFilterPanel() {
   cbxTotalErr1_->setObjectName(QStringLiteral("cbxTotalErr1"));
   cbxTotalErr2_ = new QComboBox(panel);
   cbxTotalErr2_->setObjectName(QStringLiteral("cbxTotalErr2"));
-  for (int v = 0; v <= 10; ++v) {
+  for (int v = 0; v <= 42; ++v) {
     cbxTotalErr1_->addItem(QString::number(v));
     cbxTotalErr2_->addItem(QString::number(v));
   }
@@ -143,9 +197,13 @@ void TfrmMain::BuildFilterPanel() {
     cbxTotalErr1_->setEnabled(on);
     cbxTotalErr2_->setEnabled(on);
     commPanel_->SetTotalTolerance(on);
+    for (TfrmFilterSlots* rows : slots_) rows->SetTotalTolerance(on);
   };
   connect(chkTotalErr_, &QCheckBox::toggled, this, totalChanged);
   totalChanged(false);
+  connect(chkTotalErr_, &QCheckBox::toggled, this, &TfrmMain::SetModified);
+  connect(cbxTotalErr1_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
+  connect(cbxTotalErr2_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
   connect(btnFilter_, &QPushButton::clicked, this, &TfrmMain::Filter);
 }
 
@@ -154,6 +212,26 @@ void TfrmMain::SelectionChanged() {
   const QString summary = text.empty() ? QString() : Q(pd::TAChipFunc::ChipSummaryStr(text));
   lblChipInfo_->setText(summary);
   stpChip_->setText(U("原式：") + summary);
+  SetModified();
+}
+
+void TfrmMain::ShowIssues() {
+  {
+    const QSignalBlocker block(cbxIssue_);
+    cbxIssue_->clear();
+    if (dbOpen_) {
+      const pd::app::TIssueChoice choice = pd::app::ChooseIssues(lotIssue_, config_.chkShowExceed);
+      for (const std::string& issue : choice.issues) cbxIssue_->addItem(Q(issue));
+      cbxIssue_->setCurrentIndex(choice.selected);
+    }
+  }
+  IssueChanged();
+}
+
+void TfrmMain::IssueChanged() {
+  const std::string issue = cbxIssue_->currentText().trimmed().toStdString();
+  lblIssueTime_->setText(dbOpen_ && !issue.empty() ? Q(pd::app::IssueClosingText(lotIssue_.GetEndTime(issue)))
+                                                   : QString());
 }
 
 void TfrmMain::InputSelection() {
@@ -163,6 +241,7 @@ void TfrmMain::InputSelection() {
 
 void TfrmMain::FillChip() {
   const std::string text = edtChip_->text().trimmed().toStdString();
+  chip_.issue = cbxIssue_->currentText().trimmed().toStdString();
   chip_.selection = text.empty() ? std::string() : pd::TAChipFunc::StdToNumStr(text);
   chip_.modeName = cbxChipMode_->currentText().toStdString();
   chip_.modeSettings = edtChipSet_->text().trimmed().toStdString();
@@ -217,16 +296,37 @@ void TfrmMain::Construct() {
   }
 }
 
-void TfrmMain::FillFactory() {
-  factory_.Clear();
-  const std::string condition = commPanel_->Condition();
-  if (!condition.empty()) {
-    auto* common = static_cast<pd::TCommFilterBase*>(factory_.FindOrCreate(pd::kCommFilterName));
-    common->Condition = condition;
-    common->TolList = commPanel_->TolList();
+pd::app::TFilterPanelState TfrmMain::PanelState() const {
+  pd::app::TFilterPanelState panel;
+  panel.commonCondition = commPanel_->Condition();
+  if (!panel.commonCondition.empty()) panel.commonTolList = commPanel_->TolList();
+  for (const TfrmFilterSlots* rows : slots_) rows->GetStates(panel.rows);
+  panel.totalOn = chkTotalErr_->isChecked();
+  panel.totalMin = cbxTotalErr1_->currentText().toInt();
+  panel.totalMax = cbxTotalErr2_->currentText().toInt();
+  return panel;
+}
+
+void TfrmMain::SetPanelState(const pd::app::TFilterPanelState& panel) {
+  chkTotalErr_->setChecked(panel.totalOn);
+  if (panel.totalOn) {
+    cbxTotalErr1_->setCurrentIndex(std::max(0, cbxTotalErr1_->findText(QString::number(panel.totalMin))));
+    cbxTotalErr2_->setCurrentIndex(std::max(0, cbxTotalErr2_->findText(QString::number(panel.totalMax))));
   }
-  const bool on = chkTotalErr_->isChecked();
-  factory_.SetTotal(on, on ? cbxTotalErr1_->currentText().toInt() : 0, on ? cbxTotalErr2_->currentText().toInt() : 0);
+  if (panel.commonCondition.empty())
+    commPanel_->Clear();
+  else
+    commPanel_->LoadCondition(panel.commonCondition, panel.commonTolList);
+  for (TfrmFilterSlots* rows : slots_) rows->SetStates(panel.rows);
+}
+
+void TfrmMain::FillFactory() { pd::app::BuildConditionList(factory_, PanelState()); }
+
+void TfrmMain::SlotSettings(int number) {
+  const auto& rows = pd::app::FilterSlots();
+  if (number < 1 || number > static_cast<int>(rows.size())) return;
+  // No kind of the advanced rows has its settings window in this build.
+  if (!pd::app::FilterSlotAvailable(rows[number - 1])) pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
 }
 
 void TfrmMain::Filter() {
@@ -260,24 +360,37 @@ void TfrmMain::Filter() {
     pd::ui::Messenger().Info(Q(result->summary));
 }
 
-void TfrmMain::SaveScheme() {
-  const QString file = QFileDialog::getSaveFileName(this, U("保存投注方案"), UserFolder() + U("/投注方案.zcp"),
+QString TfrmMain::ChooseSchemeSaveFile() {
+  const QString name = cbxIssue_->currentText().trimmed() + U("胜负彩投注方案.zcp");
+  const QString file = QFileDialog::getSaveFileName(this, U("保存投注方案"), UserFolder() + "/" + name,
                                                     pd::ui::QtFileFilter(U(kSchemeFilter)));
-  if (file.isEmpty()) return;
-  SaveSchemeTo(QFileInfo(file).suffix().isEmpty() ? file + ".zcp" : file);
+  if (file.isEmpty()) return file;
+  return QFileInfo(file).suffix().isEmpty() ? file + ".zcp" : file;
 }
 
-bool TfrmMain::SaveSchemeTo(const QString& fileName) {
+bool TfrmMain::SaveScheme() {
+  const QString file = ChooseSchemeSaveFile();
+  return !file.isEmpty() && SaveSchemeTo(file);
+}
+
+bool TfrmMain::WriteScheme(const QString& fileName) {
   QFile::remove(fileName);
   FillChip();
   FillFactory();
   std::string message;
   const std::string name = fileName.toStdString();
-  const bool ok = chip_.SaveSettings(name, message) && factory_.SaveToFile(name, message);
-  if (ok)
+  return chip_.SaveSettings(name, message) && factory_.SaveToFile(name, message);
+}
+
+bool TfrmMain::SaveSchemeTo(const QString& fileName) {
+  const bool ok = WriteScheme(fileName);
+  if (ok) {
+    schemeFile_ = fileName;
+    modified_ = false;
     pd::ui::Messenger().Info(U("保存投注方案成功！"));
-  else
+  } else {
     pd::ui::Messenger().Error(U("保存投注方案失败，请检查设置条件是否正确！"));
+  }
   return ok;
 }
 
@@ -300,20 +413,76 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
   if (mode >= 0) cbxChipMode_->setCurrentIndex(mode);
   edtChipSet_->setText(Q(chip_.modeSettings));
 
-  bool on = false;
-  int32_t min = 0, max = 0;
-  loaded.GetTotal(on, min, max);
-  chkTotalErr_->setChecked(on);
-  if (on) {
-    cbxTotalErr1_->setCurrentIndex(cbxTotalErr1_->findText(QString::number(min)));
-    cbxTotalErr2_->setCurrentIndex(cbxTotalErr2_->findText(QString::number(max)));
+  if (!chip_.issue.empty()) {
+    int index = cbxIssue_->findText(Q(chip_.issue));
+    if (index < 0) {
+      cbxIssue_->insertItem(0, Q(chip_.issue));
+      index = 0;
+    }
+    cbxIssue_->setCurrentIndex(index);
   }
-  const int index = loaded.FindFilterIndex(pd::kCommFilterName);
-  if (index >= 0) {
-    const auto* common = dynamic_cast<const pd::TCommFilterBase*>(loaded.FilterAt(index));
-    commPanel_->LoadCondition(loaded.FilterAt(index)->Condition, common ? common->TolList : std::string());
-  } else {
-    commPanel_->Clear();
-  }
+  SetPanelState(pd::app::PanelStateFrom(loaded));
+  schemeFile_ = fileName;
+  modified_ = false;
   return true;
+}
+
+void TfrmMain::Startup(const QStringList& arguments) {
+  std::vector<std::string> args;
+  for (const QString& argument : arguments) args.push_back(argument.toStdString());
+  const std::string last = pd::app::Path(pd::app::kLastSchemeFile);
+  const std::string file = pd::app::StartupScheme(args, config_.autoLoadProj, last);
+  if (!file.empty() && LoadSchemeFrom(Q(file)) && file == last) schemeFile_.clear();
+  cbxIssue_->setFocus();
+  modified_ = false;
+}
+
+bool TfrmMain::QuerySave() {
+  if (!modified_) return true;
+  switch (pd::ui::Messenger().AskYesNoCancel(U(kModifiedPrompt))) {
+    case pd::ui::IMessenger::Reply::Yes:
+      return SaveScheme();
+    case pd::ui::IMessenger::Reply::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!QuerySave()) {
+    event->ignore();
+    return;
+  }
+  SaveWindowState();
+  if (config_.autoLoadProj) WriteScheme(Q(pd::app::Path(pd::app::kLastSchemeFile)));
+  event->accept();
+}
+
+void TfrmMain::SaveWindowState() {
+  const bool maximized = isMaximized();
+  const QRect box = maximized ? normalGeometry() : geometry();
+  ini_->WriteInteger(kStateSection, "Left", box.x());
+  ini_->WriteInteger(kStateSection, "Top", box.y());
+  ini_->WriteInteger(kStateSection, "Width", box.width());
+  ini_->WriteInteger(kStateSection, "Height", box.height());
+  ini_->WriteBool(kStateSection, "Maximized", maximized);
+  ini_->WriteInteger(kStateSection, "pgcFilter", pgcFilter_->currentIndex());
+}
+
+void TfrmMain::LoadWindowState() {
+  const int width = ini_->ReadInteger(kStateSection, "Width", 0);
+  const int height = ini_->ReadInteger(kStateSection, "Height", 0);
+  if (width >= 200 && height >= 150) {
+    resize(width, height);
+    move(ini_->ReadInteger(kStateSection, "Left", x()), ini_->ReadInteger(kStateSection, "Top", y()));
+  }
+  if (ini_->ReadBool(kStateSection, "Maximized", false)) setWindowState(windowState() | Qt::WindowMaximized);
+  const int tab = ini_->ReadInteger(kStateSection, "pgcFilter", 0);
+  if (tab >= 0 && tab < pgcFilter_->count()) pgcFilter_->setCurrentIndex(tab);
+}
+
+void TfrmMain::ShowAbout() {
+  TfrmAbout about(TfrmAbout::ProgramDate(), this);
+  about.exec();
 }

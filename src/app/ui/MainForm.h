@@ -1,15 +1,20 @@
 #pragma once
 
-// The program's main window: the selection and construction panel, the
-// common filter panel, and the scheme files that carry both.
+// The program's main window: the issue box, the selection and construction
+// panel, the filter panel (common filter and the advanced rows), the scheme
+// files that carry them, start-up and shut-down.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 
 #include "app/ui/MainBaseForm.h"
+#include "app/MainWindowModel.h"
 #include "construct/unt_Chip.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_LotIssue.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 
@@ -18,7 +23,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class TfrmCommPanel;
+class TfrmFilterSlots;
 
 class TfrmMain : public TfrmMainBase {
   Q_OBJECT
@@ -34,17 +41,45 @@ class TfrmMain : public TfrmMainBase {
   bool SaveSchemeTo(const QString& fileName);
   bool LoadSchemeFrom(const QString& fileName);
 
+  // After the window is shown: loads the scheme named by the first non-option
+  // argument, else (with "AutoLoadProj") "LastProj.tmp"; focus to the issue
+  // box; the scheme counts as unmodified.
+  void Startup(const QStringList& arguments);
+
+  // Whether the scheme changed since it was loaded, saved or started.
+  bool Modified() const { return modified_; }
+  pd::TdmLottery& Lottery() { return dm_; }
+  // The filter panel as the controls show it.
+  pd::app::TFilterPanelState PanelState() const;
+  // The modified prompt: true to go on (saved or not), false for Cancel.
+  bool QuerySave();
+
  public slots:
   void InputSelection();  // "输入投注"
   void Construct();       // "投注"
   void Filter();          // "过滤"
-  void SaveScheme();      // "保存投注方案"
+  bool SaveScheme();      // "保存投注方案"; false when not saved
   void LoadScheme();      // "调出投注方案"
+  void ShowIssues();      // "显示当前期号": refills the issue box
+  void ShowAbout();       // "关于 ..."
+  void SlotSettings(int number);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // The file "保存投注方案" writes; empty when the user cancelled.
+  virtual QString ChooseSchemeSaveFile();
 
  private:
   void BuildChipPanel();
   void BuildFilterPanel();
   void SelectionChanged();
+  void IssueChanged();
+  void SetModified() { modified_ = true; }
+  void SetPanelState(const pd::app::TFilterPanelState& panel);
+  // Writes the scheme; no message.
+  bool WriteScheme(const QString& fileName);
+  void SaveWindowState();
+  void LoadWindowState();
   // Fills the construction object from the controls (GUI thread).
   void FillChip();
   // Rebuilds the condition list from the panel (GUI thread).
@@ -52,7 +87,16 @@ class TfrmMain : public TfrmMainBase {
 
   pd::TChip chip_;
   pd::TFilterFactory factory_;
+  pd::TdmLottery dm_;
+  bool dbOpen_ = false;
+  pd::TLotIssue lotIssue_{dm_};
+  bool modified_ = false;
+  QString schemeFile_;  // the scheme loaded or saved last
 
+  QComboBox* cbxIssue_;
+  QLabel* lblIssueTime_;
+  QTabWidget* pgcFilter_;
+  TfrmFilterSlots* slots_[2];
   QLineEdit* edtChip_;
   QPushButton* btnInput_;
   QLabel* lblChipInfo_;

@@ -38,6 +38,18 @@ bool MessageBoxMessenger::Ask(const QString& text) {
                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+IMessenger::Reply MessageBoxMessenger::AskYesNoCancel(const QString& text) {
+  switch (ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      return Reply::Yes;
+    case QMessageBox::No:
+      return Reply::No;
+    default:
+      return Reply::Cancel;
+  }
+}
+
 IMessenger& Messenger() {
   static MessageBoxMessenger boxes;
   return current != nullptr ? *current : boxes;
@@ -68,9 +80,17 @@ void ScriptedMessenger::Error(const QString& text) { messages_.push_back({Kind::
 bool ScriptedMessenger::Ask(const QString& text) {
   messages_.push_back({Kind::Ask, text});
   if (answers_.empty()) return false;
-  const bool yes = answers_.front();
+  const Reply reply = answers_.front();
   answers_.pop_front();
-  return yes;
+  return reply == Reply::Yes;
+}
+
+IMessenger::Reply ScriptedMessenger::AskYesNoCancel(const QString& text) {
+  messages_.push_back({Kind::Ask, text});
+  if (answers_.empty()) return Reply::Cancel;
+  const Reply reply = answers_.front();
+  answers_.pop_front();
+  return reply;
 }
 
 }  // namespace pd::ui

@@ -25,6 +25,9 @@ class IMessenger {
   virtual void Error(const QString& text) = 0;
   // A Yes/No question; true for Yes.
   virtual bool Ask(const QString& text) = 0;
+  // A Yes/No/Cancel question.
+  enum class Reply { Yes, No, Cancel };
+  virtual Reply AskYesNoCancel(const QString& text) = 0;
 };
 
 // Modal QMessageBox over the active window.
@@ -34,6 +37,7 @@ class MessageBoxMessenger : public IMessenger {
   void Warn(const QString& text) override;
   void Error(const QString& text) override;
   bool Ask(const QString& text) override;
+  Reply AskYesNoCancel(const QString& text) override;
 };
 
 // The messenger windows use now: the message boxes unless a test put its own.
@@ -55,7 +59,8 @@ class ScopedMessenger {
 };
 
 // For tests: shows nothing, records every text and answers questions from a
-// queue. A question with no answer left is answered No, the harmless choice.
+// queue. A question with no answer left is answered No, the harmless choice
+// (Cancel for a Yes/No/Cancel question). Ask takes Cancel as No.
 class ScriptedMessenger : public IMessenger {
  public:
   enum class Kind { Info, Warn, Error, Ask };
@@ -65,7 +70,8 @@ class ScriptedMessenger : public IMessenger {
   };
 
   // Queues the answer to the next question.
-  void Answer(bool yes) { answers_.push_back(yes); }
+  void Answer(bool yes) { answers_.push_back(yes ? Reply::Yes : Reply::No); }
+  void Answer(Reply reply) { answers_.push_back(reply); }
   int PendingAnswers() const { return static_cast<int>(answers_.size()); }
 
   const std::vector<Message>& Messages() const { return messages_; }
@@ -77,9 +83,10 @@ class ScriptedMessenger : public IMessenger {
   void Warn(const QString& text) override;
   void Error(const QString& text) override;
   bool Ask(const QString& text) override;
+  Reply AskYesNoCancel(const QString& text) override;
 
  private:
-  std::deque<bool> answers_;
+  std::deque<Reply> answers_;
   std::vector<Message> messages_;
 };
 

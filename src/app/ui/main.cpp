@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 #include <string>
@@ -18,6 +23,28 @@ void ShowSystemMessage(const std::string& message, QMessageBox::Icon icon) {
   QMessageBox box(icon, QString::fromUtf8("系统提示"), QString::fromStdString(message),
                   QMessageBox::Ok);
   box.exec();
+}
+
+// The picture "soft/splash.jpg" of the program home; a drawn one when it is missing.
+QPixmap SplashPicture() {
+  const QString file = QString::fromStdString(pd::app::Path("soft/splash.jpg"));
+  QPixmap picture;
+  if (QFileInfo(file).isFile() && picture.load(file)) return picture;
+  picture = QPixmap(420, 220);
+  picture.fill(QColor(0x1f, 0x5f, 0x3f));
+  QPainter painter(&picture);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPointSize(26);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, TfrmMain::Title());
+  font.setPointSize(11);
+  font.setBold(false);
+  painter.setFont(font);
+  painter.drawText(picture.rect().adjusted(0, 0, 0, -24), Qt::AlignHCenter | Qt::AlignBottom,
+                   QString::fromUtf8("正在启动，请稍等..."));
+  return picture;
 }
 
 }  // namespace
@@ -51,7 +78,15 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
+  QSplashScreen splash(SplashPicture());
+  splash.show();
+  QApplication::processEvents();
+
   TfrmMain window;
   window.show();
+  QStringList arguments = QApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  window.Startup(arguments);
+  QTimer::singleShot(1500, &splash, &QWidget::close);
   return QApplication::exec();
 }
