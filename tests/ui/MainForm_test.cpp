@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QTextStream>
+#include <QUrl>
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
@@ -24,6 +29,7 @@
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
+#include "model/unt_AChipFunc.h"
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
 
@@ -42,6 +48,26 @@ T* Child(QObject& window, const char* name) {
 const char kEightyOne[] = "(310)(310)(310)(310)1111100000";
 // 8 bets.
 const char kEight[] = "(31)(31)(31)33333333333";
+
+// The list's record texts, numbers dropped (" 12=3333..." gives "3333...").
+QStringList ListedRecords(TfrmMain& window) {
+  QStringList out;
+  auto* list = window.findChild<QListWidget*>(QStringLiteral("lstResult"));
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text().section(QLatin1Char('='), 1);
+  return out;
+}
+
+// Puts a function for the desktop in place for one scope.
+struct ScopedDesktop {
+  ScopedDesktop(pd::ui::UrlOpener opener, pd::ui::ProgramStarter starter)
+      : opener_(pd::ui::SetUrlOpener(std::move(opener))), starter_(pd::ui::SetProgramStarter(std::move(starter))) {}
+  ~ScopedDesktop() {
+    pd::ui::SetUrlOpener(std::move(opener_));
+    pd::ui::SetProgramStarter(std::move(starter_));
+  }
+  pd::ui::UrlOpener opener_;
+  pd::ui::ProgramStarter starter_;
+};
 
 // "yyyy-mm-dd hh:nn:ss" some days from now.
 std::string DaysFromNow(int days) { return pd::FormatDbDateTime(pd::LocalNow() + std::chrono::days(days)); }
@@ -506,6 +532,171 @@ class MainFormTest : public QObject {
     TfrmMain window;
     QCOMPARE(Child<QTabWidget>(window, "pgcFilter")->currentIndex(), 2);
     QCOMPARE(window.size(), QSize(900, 600));
+  }
+
+  void sortEntriesReorderAndCanBeUndone() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    // 1001 records, so that page 1 is not the page shown before the sort.
+    pd::TChipStream& set = window.CurrentSet();
+    for (int i = 0; i < 999; ++i) set.AddChip(i % 2 ? "33333333333333" : "11111111111111");
+    set.AddChip("(13)(13)(13)33333333333");
+    set.AddChip("(013)3333333333333");
+    window.LastPage();
+    QCOMPARE(window.CurrentPage(), 2);
+    Child<QAction>(window, "actSort22")->trigger();
+    QCOMPARE(window.CurrentPage(), 1);
+    QStringList listed = ListedRecords(window);
+    QCOMPARE(listed.value(0), U("(13)(13)(13)33333333333"));
+    QCOMPARE(listed.value(1), U("(013)3333333333333"));
+    QCOMPARE(Count(window), QStringLiteral("1010"));
+    Child<QAction>(window, "actSort21")->trigger();
+    window.LastPage();
+    QCOMPARE(ListedRecords(window), QStringList{U("(13)(13)(13)33333333333")});
+    window.ShowPage(1);
+    QCOMPARE(ListedRecords(window).value(999), U("(013)3333333333333"));
+
+    Child<QAction>(window, "actSort1")->trigger();
+    const pd::TArrBinChipF records = set.ReadAll();
+    QCOMPARE(static_cast<int>(records.size()), 1001);
+    QVERIFY(std::is_sorted(records.begin(), records.end(), [](const pd::TBinChipF& a, const pd::TBinChipF& b) {
+      return std::lexicographical_compare(a.v.begin(), a.v.end(), b.v.begin(), b.v.end());
+    }));
+    // Each sort took an undo copy: back to the order by bets ascending.
+    Child<QAction>(window, "actUndo")->trigger();
+    window.LastPage();
+    QCOMPARE(ListedRecords(window), QStringList{U("(13)(13)(13)33333333333")});
+    for (int tag : {23, 24, 25, 26})
+      QVERIFY(!Child<QAction>(window, qPrintable(QStringLiteral("actSort%1").arg(tag)))->isEnabled());
+    QVERIFY(messenger.Messages().empty());
+  }
+
+  void sortNeedsTwoRecords() {
+    TfrmMain window;
+    window.CurrentSet().AddChip("33333333333333");
+    window.ShowPage(1);
+    Child<QAction>(window, "actSort1")->trigger();
+    Child<QAction>(window, "actShuffle")->trigger();
+    QVERIFY(!Child<QAction>(window, "actUndo")->isEnabled());  // no undo copy taken
+    QCOMPARE(Count(window), QStringLiteral("1"));
+  }
+
+  void shuffleKeepsTheRecordsInAnotherOrder() {
+    TfrmMain window;
+    pd::TChipStream& set = window.CurrentSet();
+    const char codes[] = "310";
+    for (int i = 0; i < 1200; ++i) {
+      std::string record(14, '3');
+      for (int p = 0, n = i; p < 7; ++p, n /= 3) record[p] = codes[n % 3];
+      set.AddChip(record);
+    }
+    const pd::TArrBinChipF before = set.ReadAll();
+    window.LastPage();
+    Child<QAction>(window, "actShuffle")->trigger();
+    QCOMPARE(window.CurrentPage(), 1);
+    pd::TArrBinChipF after = set.ReadAll();
+    QVERIFY(after != before);
+    QCOMPARE(ListedRecords(window).value(0),
+             QString::fromStdString(pd::TAChipFunc::BinChipFToStdStr(after[0])));
+    const auto less = [](const pd::TBinChipF& a, const pd::TBinChipF& b) { return a.v < b.v; };
+    pd::TArrBinChipF sortedBefore = before;
+    std::sort(sortedBefore.begin(), sortedBefore.end(), less);
+    std::sort(after.begin(), after.end(), less);
+    QVERIFY(after == sortedBefore);
+    QCOMPARE(Count(window), QStringLiteral("1200"));
+  }
+
+  void restoreGivesTheSelectionHoldingEveryBet() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Child<QAction>(window, "actRestoreChip")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Warn), QStringList{U("对不起，当前投注结果为空，无法执行还原操作！")});
+    QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), QString());
+    messenger.Clear();
+    window.CurrentSet().AddChip("33333333333333");
+    window.CurrentSet().AddChip("1(10)333333333333");
+    window.CurrentSet().AddChip("33333333333330");
+    window.ShowPage(1);
+    Child<QAction>(window, "actRestoreChip")->trigger();
+    QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U("(13)(013)33333333333(03)"));
+    QCOMPARE(messenger.Texts(Kind::Info),
+             QStringList{U("投注结果还原完毕，结果如下：\r\n\r\n投注复式：(13)(013)33333333333(03)\r\n投注信息：") +
+                         Child<QLabel>(window, "lblChipInfo")->text()});
+    QVERIFY(window.Modified());
+  }
+
+  void notepadGetsTheResultsInATextFile() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QList<QUrl> opened;
+    ScopedDesktop desktop([&](const QUrl& url) { opened << url; return true; },
+                          [](const QString&, const QStringList&) { return false; });
+    TfrmMain window;
+    window.CurrentSet().AddChip("(13)(13)(13)33333333333");
+    window.CurrentSet().AddChip("11111111111111");
+    Child<QAction>(window, "actNotepad")->trigger();
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].isLocalFile());
+    QFile file(opened[0].toLocalFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(U("(13)(13)(13)33333333333")) && text.contains(U("11111111111111")), qPrintable(text));
+    QVERIFY(messenger.Messages().empty());
+    // A desktop that cannot open it is told.
+    ScopedDesktop refusing([](const QUrl&) { return false; }, [](const QString&, const QStringList&) { return false; });
+    Child<QAction>(window, "actNotepad")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Error), QStringList{U("对不起，欲打开的程序不存在！")});
+  }
+
+  void calculatorIsTheFirstThatExists() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QStringList started;
+    ScopedDesktop desktop([](const QUrl&) { return false; }, [&](const QString& program, const QStringList& args) {
+      started << QStringList{program} + args;
+      return true;
+    });
+    QTemporaryDir bin;
+    const auto makeProgram = [&](const char* name) {
+      QFile file(bin.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\n");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const auto trigger = [] {
+      TfrmMain window;  // reads "zc.ini" afresh
+      Child<QAction>(window, "actCalculator")->trigger();
+    };
+    trigger();  // none of them
+    QCOMPARE(messenger.Texts(Kind::Error), QStringList{U("对不起，欲打开的程序不存在！")});
+    QVERIFY(started.isEmpty());
+    makeProgram("xcalc");
+    makeProgram("kcalc");
+    trigger();
+    QCOMPARE(started, QStringList{bin.filePath(QStringLiteral("kcalc"))});
+    // A configured command wins, arguments and all.
+    makeProgram("mycalc");
+    const auto configure = [](const char* command) {
+      pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+      QVERIFY(ini.WriteString("SYSTEM", pd::ui::kCalculatorKey, command));
+    };
+    configure("mycalc --mode basic");
+    started.clear();
+    trigger();
+    QCOMPARE(started, (QStringList{bin.filePath(QStringLiteral("mycalc")), U("--mode"), U("basic")}));
+    configure("no-such-calc");
+    messenger.Clear();
+    started.clear();
+    trigger();
+    QCOMPARE(messenger.Texts(Kind::Error), QStringList{U("对不起，欲打开的程序不存在！")});
+    QVERIFY(started.isEmpty());
+    configure("");
+    qputenv("PATH", savedPath);
   }
 
   void aboutBoxNamesTheProgram() {

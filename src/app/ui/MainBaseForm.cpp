@@ -1,7 +1,11 @@
 #include "app/ui/MainBaseForm.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QFileDialog>
@@ -17,10 +21,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ProgramHome.h"
+#include "app/TempFolder.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
@@ -34,11 +41,64 @@ QString QtFileFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+namespace {
+UrlOpener& CurrentOpener() {
+  static UrlOpener opener;
+  return opener;
+}
+ProgramStarter& CurrentStarter() {
+  static ProgramStarter starter;
+  return starter;
+}
+bool OpenUrl(const QUrl& url) {
+  const UrlOpener& opener = CurrentOpener();
+  return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+bool StartProgram(const QString& program, const QStringList& arguments) {
+  const ProgramStarter& starter = CurrentStarter();
+  return starter ? starter(program, arguments) : QProcess::startDetached(program, arguments);
+}
+}  // namespace
+
+UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(), std::move(opener)); }
+ProgramStarter SetProgramStarter(ProgramStarter starter) {
+  return std::exchange(CurrentStarter(), std::move(starter));
+}
+
+QStringList DefaultCalculators() {
+  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("xcalc")};
+}
+
+QStringList FindCalculator(const QString& configured) {
+  QList<QStringList> commands;
+  if (!configured.trimmed().isEmpty()) {
+    commands << QProcess::splitCommand(configured.trimmed());
+  } else {
+    for (const QString& name : DefaultCalculators()) commands << QStringList{name};
+  }
+  for (QStringList command : commands) {
+    if (command.isEmpty()) continue;
+    const QString& program = command.first();
+    QString found;
+    if (program.contains(QLatin1Char('/'))) {
+      const QFileInfo info(program);
+      if (info.isFile() && info.isExecutable()) found = info.absoluteFilePath();
+    } else {
+      found = QStandardPaths::findExecutable(program);
+    }
+    if (found.isEmpty()) continue;
+    command[0] = found;
+    return command;
+  }
+  return {};
+}
+
 }  // namespace pd::ui
 
 namespace {
 
 const char kResultSaveFilter[] = "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf";
+const char kProgramMissingMessage[] = "对不起，欲打开的程序不存在！";
 const char kResultLoadFilter[] =
     "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf|超级媒体文件(*.zsm)|*.zsm|投注结果文件(*.zc)|*.zc";
 
@@ -161,11 +221,40 @@ void TfrmMainBase::BuildMenu() {
 
   QMenu* result = menuBar()->addMenu(U("投注结果"));
   result->setObjectName(QStringLiteral("mnuResult"));
+  mnuResult_ = result;
   result->addActions({actLoadResult_, actSaveResult_});
   result->addSeparator();
   result->addActions({actUndo_, actRedo_});
   result->addSeparator();
   result->addActions({actCombine_, actSplit_, actClearResult_});
+  result->addSeparator();
+  QMenu* sort = result->addMenu(U("投注结果排序"));
+  sort->setObjectName(QStringLiteral("mnuSortResult"));
+  struct SortEntry {
+    int tag;
+    const char* caption;
+  };
+  // The odds entries wait for the odds.
+  const SortEntry entries[] = {
+      {1, "按字母顺序"},           {21, "按投注注数(由小到大)"},   {22, "按投注注数(由大到小)"},
+      {23, "按赔率和(由小到大)"},  {24, "按赔率和(由大到小)"},     {25, "按赔率概率积(由小到大)"},
+      {26, "按赔率概率积(由大到小)"},
+  };
+  for (const SortEntry& entry : entries) {
+    const int tag = entry.tag;
+    QAction* action = sort->addAction(U(entry.caption), this, [this, tag] { SortResult(tag); });
+    action->setObjectName(QStringLiteral("actSort%1").arg(tag));
+    action->setEnabled(tag == 1 || tag == 21 || tag == 22);
+  }
+  actShuffle_ = result->addAction(U("乱序重排"), this, &TfrmMainBase::ShuffleResult);
+  actShuffle_->setObjectName(QStringLiteral("actShuffle"));
+
+  QMenu* tools = menuBar()->addMenu(U("工具"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  QAction* notepad = tools->addAction(U("记事本"), this, &TfrmMainBase::OpenInTextEditor);
+  notepad->setObjectName(QStringLiteral("actNotepad"));
+  QAction* calculator = tools->addAction(U("计算器"), this, &TfrmMainBase::StartCalculator);
+  calculator->setObjectName(QStringLiteral("actCalculator"));
 }
 
 QString TfrmMainBase::UserFolder() const {
@@ -309,4 +398,50 @@ void TfrmMainBase::ApplyConfig(const pd::app::TConfig& config) {
   undo_->SetEnabled(config.chkReDo);
   undo_->SetCapacity(config.edtRedoTimes);
   UpdateActions();
+}
+
+void TfrmMainBase::SortResult(int tag) {
+  if (current_.RecordCount() < 2) return;
+  auto failure = std::make_shared<std::string>();
+  pd::app::Job job;
+  job.prepare = [this] { Progress()->SetAnimation(false); };
+  job.work = [this, tag, failure] {
+    pd::app::IProgressSink* progress = Progress();
+    undo_->Snapshot(progress);
+    const bool ok = current_.SortRecords(tag, progress);
+    if (!ok && !pd::app::CancelFlag().load()) *failure = current_.LastError();
+    return ok;
+  };
+  job.finish = [this] { ShowPage(1); };
+  RunJob(std::move(job));
+  if (!failure->empty()) pd::ui::Messenger().Error(QString::fromStdString(*failure));
+}
+
+void TfrmMainBase::ShuffleResult() {
+  if (current_.RecordCount() < 2) return;
+  const auto seed = std::chrono::system_clock::now().time_since_epoch().count();
+  current_.Shuffle(static_cast<uint64_t>(seed));
+  ShowPage(1);
+}
+
+void TfrmMainBase::OpenInTextEditor() {
+  std::string file;
+  try {
+    file = pd::app::NewTempName("投注结果.txt");
+  } catch (const std::exception&) {
+    file.clear();
+  }
+  if (file.empty() || current_.SaveToResultFile(file) < 0) {
+    pd::ui::Messenger().Error(U("对不起，投注结果保存失败！"));
+    return;
+  }
+  if (!pd::ui::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
+    pd::ui::Messenger().Error(U(kProgramMissingMessage));
+}
+
+void TfrmMainBase::StartCalculator() {
+  const std::string configured = ini_->ReadString(pd::app::kSystemSection, pd::ui::kCalculatorKey, "");
+  QStringList command = pd::ui::FindCalculator(QString::fromStdString(configured));
+  if (command.isEmpty() || !pd::ui::StartProgram(command.takeFirst(), command))
+    pd::ui::Messenger().Error(U(kProgramMissingMessage));
 }

@@ -7,6 +7,9 @@
 
 #include <QMainWindow>
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 #include "app/Config.h"
@@ -22,11 +25,29 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QUrl;
 class TfrmProgress;
 
 namespace pd::ui {
 // A file dialog filter of the program's form "text|pattern|text|pattern" in Qt's form.
 QString QtFileFilter(const QString& filter);
+
+// How the desktop items reach the desktop: a file is opened by its URL, a
+// program started detached. Each setter puts its function in place (empty
+// puts the real one back) and gives the previous one; tests put their own.
+using UrlOpener = std::function<bool(const QUrl& url)>;
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+UrlOpener SetUrlOpener(UrlOpener opener);
+ProgramStarter SetProgramStarter(ProgramStarter starter);
+
+// The calculators tried in turn when none is configured.
+QStringList DefaultCalculators();
+// The command line of the calculator: `configured` (program and arguments)
+// when it is not empty, else the first of DefaultCalculators(); its program
+// resolved on PATH (or as a path). Empty when the program does not exist.
+QStringList FindCalculator(const QString& configured);
+// The key of section "SYSTEM" in "zc.ini" that names the calculator command.
+inline constexpr char kCalculatorKey[] = "Calculator";
 }  // namespace pd::ui
 
 class TfrmMainBase : public QMainWindow {
@@ -61,6 +82,14 @@ class TfrmMainBase : public QMainWindow {
   void SplitMultiples();
   void ClearResult();
   void ShowConfigForm();
+  // "投注结果排序" entries: an undo copy, SortRecords(tag), page 1 (2 records or more).
+  void SortResult(int tag);
+  // "乱序重排": the records in a random order seeded from the clock, page 1.
+  void ShuffleResult();
+  // "记事本": the current set as text in a temporary file, opened on the desktop.
+  void OpenInTextEditor();
+  // "计算器": starts the calculator (FindCalculator with the "zc.ini" setting).
+  void StartCalculator();
 
  public:
   // Save / load the current set with the file named; messages as the actions give them.
@@ -74,6 +103,7 @@ class TfrmMainBase : public QMainWindow {
   QGroupBox* ChipPanel() const { return grpChip_; }
   QGroupBox* FilterPanel() const { return grpFilter_; }
   QMenu* SchemeMenu() const { return mnuScheme_; }
+  QMenu* ResultMenu() const { return mnuResult_; }
   // The user folder, for the file dialogs.
   QString UserFolder() const;
   // Runs a job behind the progress form; gives what the job gave.
@@ -99,6 +129,7 @@ class TfrmMainBase : public QMainWindow {
   QGroupBox* grpFilter_;
   QGroupBox* grpResult_;
   QMenu* mnuScheme_ = nullptr;
+  QMenu* mnuResult_ = nullptr;
   QListWidget* lstResult_ = nullptr;
   QLabel* lblResultCount_ = nullptr;
   QLabel* lblPage_ = nullptr;
@@ -115,4 +146,5 @@ class TfrmMainBase : public QMainWindow {
   QAction* actClearResult_ = nullptr;
   QAction* actConfig_ = nullptr;
   QAction* actExit_ = nullptr;
+  QAction* actShuffle_ = nullptr;
 };

@@ -76,6 +76,10 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     connect(showIssue, &QAction::triggered, this, &TfrmMain::ShowIssues);
     system->insertAction(system->actions().value(0), showIssue);
   }
+  QAction* restore = new QAction(U("投注结果还原"), this);
+  restore->setObjectName(QStringLiteral("actRestoreChip"));
+  connect(restore, &QAction::triggered, this, &TfrmMain::RestoreSelection);
+  ResultMenu()->addAction(restore);
   QMenu* help = menuBar()->addMenu(U("帮助"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   QAction* about = help->addAction(U("关于 ..."), this, &TfrmMain::ShowAbout);
@@ -485,4 +489,15 @@ void TfrmMain::LoadWindowState() {
 void TfrmMain::ShowAbout() {
   TfrmAbout about(TfrmAbout::ProgramDate(), this);
   about.exec();
+}
+
+void TfrmMain::RestoreSelection() {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U("对不起，当前投注结果为空，无法执行还原操作！"));
+    return;
+  }
+  const std::string selection = pd::TAChipFunc::NumToStdStr(current_.UnionText());
+  edtChip_->setText(Q(selection));
+  pd::ui::Messenger().Info(U("投注结果还原完毕，结果如下：\r\n\r\n投注复式：") + Q(selection) + U("\r\n") +
+                           U("投注信息：") + Q(pd::TAChipFunc::ChipSummaryStr(selection)));
 }

@@ -62,6 +62,8 @@ class TfrmMain : public TfrmMainBase {
   void LoadScheme();      // "调出投注方案"
   void ShowIssues();      // "显示当前期号": refills the issue box
   void ShowAbout();       // "关于 ..."
+  // "投注结果还原": the selection becomes the smallest one holding every bet.
+  void RestoreSelection();
   void SlotSettings(int number);
 
  protected:
