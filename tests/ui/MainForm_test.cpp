@@ -29,6 +29,7 @@
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
+#include "app/ui/LotFsChipFrame.h"
 #include "model/unt_AChipFunc.h"
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
@@ -43,6 +44,15 @@ T* Child(QObject& window, const char* name) {
   if (child == nullptr) qFatal("no control %s", name);
   return child;
 }
+
+TfraLotFsChip* Frame(QObject& window) { return Child<TfraLotFsChip>(window, "fraChip"); }
+// The selection through the frame, every position emptied first.
+void SetSelection(QObject& window, const char* selection) {
+  Frame(window)->Clear();
+  Frame(window)->SetSelection(U(selection));
+}
+QString Selection(QObject& window) { return Frame(window)->GetSelection(); }
+const char kNoSelection[] = "##############";
 
 // 81 bets: four open matches, then five draws and five away wins.
 const char kEightyOne[] = "(310)(310)(310)(310)1111100000";
@@ -93,7 +103,7 @@ class MainFormTest : public QObject {
   std::string savedHome_;
 
   void Construct(TfrmMain& window, const char* selection, const char* mode = "全排列") {
-    Child<QLineEdit>(window, "edtChip")->setText(U(selection));
+    SetSelection(window, selection);
     auto* modes = Child<QComboBox>(window, "cbxChipMode");
     modes->setCurrentIndex(modes->findText(U(mode)));
     Child<QPushButton>(window, "btnChip")->click();
@@ -147,6 +157,39 @@ class MainFormTest : public QObject {
     QCOMPARE(infos.size(), 1);
     QVERIFY2(infos[0].contains(U("处理后为：8 注")), qPrintable(infos[0]));
     QCOMPARE(Child<QLabel>(window, "lblChipInfo")->text(), U("0 个三选，3 个双选，共 8 注"));
+  }
+
+  void frameEditsReachTheSummaryAndStatusPane() {
+    TfrmMain window;
+    QCOMPARE(Child<QLabel>(window, "lblChipInfo")->text(), QString());
+    SetSelection(window, kEight);
+    QTest::keyClicks(Child<QLineEdit>(window, "edtChip14"), QStringLiteral("10"));
+    QCOMPARE(Selection(window), U("(31)(31)(31)3333333333(310)"));
+    QCOMPARE(Child<QLabel>(window, "lblChipInfo")->text(), U("1 个三选，3 个双选，共 24 注"));
+    QCOMPARE(Child<QLabel>(window, "stpChip")->text(), U("原式：1 个三选，3 个双选，共 24 注"));
+    Child<QPushButton>(window, "btnClearAll")->click();
+    QCOMPARE(Child<QLabel>(window, "stpChip")->text(), U("原式：0 个三选，0 个双选，共 1 注"));
+  }
+
+  void settingsButtonOpensTheModeDialog() {
+    TfrmMain window;
+    auto* modes = Child<QComboBox>(window, "cbxChipMode");
+    auto* button = Child<QPushButton>(window, "btnChipSet");
+    modes->setCurrentIndex(modes->findText(U("普通胆拖")));
+    QVERIFY(!button->isEnabled());
+    modes->setCurrentIndex(modes->findText(U("冷号注水")));
+    QVERIFY(button->isEnabled());
+    SetSelection(window, "(31)3333333333333");
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      title = dialog->windowTitle();
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(title, U("冷号注水"));
+    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), U("(31)3333333333333:0-2"));
   }
 
   void constructionErrorsAreShownAndChangeNothing() {
@@ -298,7 +341,7 @@ class MainFormTest : public QObject {
     const QString file = home_.filePath(QStringLiteral("plan.zcp"));
     {
       TfrmMain window;
-      Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+      SetSelection(window, kEight);
       auto* modes = Child<QComboBox>(window, "cbxChipMode");
       modes->setCurrentIndex(modes->findText(U("标准注水")));
       Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("10-14"));
@@ -310,7 +353,7 @@ class MainFormTest : public QObject {
     }
     TfrmMain window;
     QVERIFY(window.LoadSchemeFrom(file));
-    QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U(kEight));
+    QCOMPARE(Selection(window), U(kEight));
     QCOMPARE(Child<QComboBox>(window, "cbxChipMode")->currentText(), U("标准注水"));
     QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), QStringLiteral("10-14"));
     QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
@@ -442,7 +485,9 @@ class MainFormTest : public QObject {
     TfrmMain window;
     QVERIFY(!window.Modified());
     const std::function<void()> changes[] = {
-        [&] { Child<QLineEdit>(window, "edtChip")->setText(U(kEight)); },
+        [&] { SetSelection(window, kEight); },
+        [&] { QTest::keyClicks(Child<QLineEdit>(window, "edtChip3"), QStringLiteral("1")); },
+        [&] { QTest::mouseClick(Child<QLabel>(window, "lblChip141"), Qt::LeftButton); },
         [&] { Child<QComboBox>(window, "cbxChipMode")->setCurrentIndex(3); },
         [&] { Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("7-9")); },
         [&] { Child<QCheckBox>(window, "chkCommFlt4")->setChecked(true); },
@@ -463,7 +508,7 @@ class MainFormTest : public QObject {
     pd::ui::ScopedMessenger scope(messenger);
     TfrmMain window;
     window.show();
-    Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+    SetSelection(window, kEight);
     QVERIFY(!window.close());  // unanswered: Cancel
     QVERIFY(window.isVisible());
     QVERIFY(!QFile::exists(LastScheme()));
@@ -479,12 +524,12 @@ class MainFormTest : public QObject {
     const QString file = home_.filePath(QStringLiteral("closing.zcp"));
     QFile::remove(file);
     SavingMain window(file);
-    Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+    SetSelection(window, kEight);
     messenger.Answer(pd::ui::IMessenger::Reply::Yes);
     QVERIFY(window.close());
     TfrmMain reopened;
     QVERIFY(reopened.LoadSchemeFrom(file));
-    QCOMPARE(Child<QLineEdit>(reopened, "edtChip")->text(), U(kEight));
+    QCOMPARE(Selection(reopened), U(kEight));
   }
 
   void startupLoadsTheArgumentElseTheLastScheme() {
@@ -493,28 +538,28 @@ class MainFormTest : public QObject {
     const QString named = home_.filePath(QStringLiteral("named.zcp"));
     {
       TfrmMain window;
-      Child<QLineEdit>(window, "edtChip")->setText(U(kEightyOne));
+      SetSelection(window, kEightyOne);
       QVERIFY(window.SaveSchemeTo(named));
-      Child<QLineEdit>(window, "edtChip")->setText(U(kEight));
+      SetSelection(window, kEight);
       messenger.Answer(pd::ui::IMessenger::Reply::No);
       QVERIFY(window.close());  // "AutoLoadProj" on: LastProj.tmp holds kEight
     }
     {
       TfrmMain window;
       window.Startup({});
-      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U(kEight));
+      QCOMPARE(Selection(window), U(kEight));
       QVERIFY(!window.Modified());
     }
     {
       TfrmMain window;
       window.Startup({named});
-      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U(kEightyOne));
+      QCOMPARE(Selection(window), U(kEightyOne));
     }
     SetSystem("AutoLoadProj", false);
     {
       TfrmMain window;
       window.Startup({});
-      QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), QString());
+      QCOMPARE(Selection(window), U(kNoSelection));
     }
     SetSystem("AutoLoadProj", true);
     QVERIFY(messenger.Texts(Kind::Error).isEmpty());
@@ -613,14 +658,14 @@ class MainFormTest : public QObject {
     TfrmMain window;
     Child<QAction>(window, "actRestoreChip")->trigger();
     QCOMPARE(messenger.Texts(Kind::Warn), QStringList{U("对不起，当前投注结果为空，无法执行还原操作！")});
-    QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), QString());
+    QCOMPARE(Selection(window), U(kNoSelection));
     messenger.Clear();
     window.CurrentSet().AddChip("33333333333333");
     window.CurrentSet().AddChip("1(10)333333333333");
     window.CurrentSet().AddChip("33333333333330");
     window.ShowPage(1);
     Child<QAction>(window, "actRestoreChip")->trigger();
-    QCOMPARE(Child<QLineEdit>(window, "edtChip")->text(), U("(13)(013)33333333333(03)"));
+    QCOMPARE(Selection(window), U("(13)(013)33333333333(03)"));
     QCOMPARE(messenger.Texts(Kind::Info),
              QStringList{U("投注结果还原完毕，结果如下：\r\n\r\n投注复式：(13)(013)33333333333(03)\r\n投注信息：") +
                          Child<QLabel>(window, "lblChipInfo")->text()});

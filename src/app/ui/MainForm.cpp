@@ -26,8 +26,11 @@
 #include "app/Progress.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/CommPanelFrame.h"
+#include "app/ui/CoolImmitForm.h"
+#include "app/ui/FZDTSetForm.h"
 #include "app/ui/FilterSlotsFrame.h"
 #include "app/ui/InputForm.h"
+#include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "filters/kinds/unt_CommFilter.h"
@@ -114,17 +117,13 @@ void TfrmMain::BuildChipPanel() {
   grid->addLayout(issueRow, 0, 1, 1, 4);
   connect(cbxIssue_, &QComboBox::currentIndexChanged, this, &TfrmMain::IssueChanged);
 
-  grid->addWidget(new QLabel(U("投注复式："), panel), 1, 0);
-  edtChip_ = new QLineEdit(panel);
-  edtChip_->setObjectName(QStringLiteral("edtChip"));
-  edtChip_->setPlaceholderText(U("(310)(310)(310)... 标准格式"));
-  grid->addWidget(edtChip_, 1, 1, 1, 3);
-  btnInput_ = new QPushButton(U("输入投注"), panel);
-  btnInput_->setObjectName(QStringLiteral("btnInput"));
-  grid->addWidget(btnInput_, 1, 4);
+  fraChip_ = new TfraLotFsChip(panel);
+  grid->addWidget(fraChip_, 1, 0, 1, 5);
   lblChipInfo_ = new QLabel(panel);
   lblChipInfo_->setObjectName(QStringLiteral("lblChipInfo"));
-  grid->addWidget(lblChipInfo_, 2, 1, 1, 4);
+  QHBoxLayout* frameButtons = fraChip_->ButtonRow();
+  frameButtons->insertSpacing(frameButtons->count() - 1, 8);
+  frameButtons->insertWidget(frameButtons->count() - 1, lblChipInfo_);
 
   grid->addWidget(new QLabel(U("投注方式："), panel), 3, 0);
   cbxChipMode_ = new QComboBox(panel);
@@ -136,18 +135,31 @@ void TfrmMain::BuildChipPanel() {
   edtChipSet_ = new QLineEdit(panel);
   edtChipSet_->setObjectName(QStringLiteral("edtChipSet"));
   edtChipSet_->setText(QStringLiteral("6-10"));
-  grid->addWidget(edtChipSet_, 3, 3);
+  btnChipSet_ = new QPushButton(U("设置"), panel);
+  btnChipSet_->setObjectName(QStringLiteral("btnChipSet"));
+  btnChipSet_->setAutoDefault(false);
+  auto* settingsRow = new QHBoxLayout;
+  settingsRow->addWidget(edtChipSet_, 1);
+  settingsRow->addWidget(btnChipSet_);
+  grid->addLayout(settingsRow, 3, 3);
   btnChip_ = new QPushButton(U("投注"), panel);
   btnChip_->setObjectName(QStringLiteral("btnChip"));
   btnChip_->setDefault(true);
   grid->addWidget(btnChip_, 3, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
+  grid->setVerticalSpacing(2);
 
-  connect(btnInput_, &QPushButton::clicked, this, &TfrmMain::InputSelection);
   connect(btnChip_, &QPushButton::clicked, this, &TfrmMain::Construct);
-  connect(edtChip_, &QLineEdit::textChanged, this, &TfrmMain::SelectionChanged);
+  connect(fraChip_, &TfraLotFsChip::changed, this, &TfrmMain::SelectionChanged);
   connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
+  const auto modeChanged = [this] {
+    const std::string mode = cbxChipMode_->currentText().toStdString();
+    btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit);
+  };
+  connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, modeChanged);
+  modeChanged();
+  connect(btnChipSet_, &QPushButton::clicked, this, &TfrmMain::ModeSettings);
   connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::SetModified);
 }
 
@@ -211,8 +223,12 @@ void TfrmMain::BuildFilterPanel() {
   connect(btnFilter_, &QPushButton::clicked, this, &TfrmMain::Filter);
 }
 
+std::string TfrmMain::SelectionText() const {
+  return fraChip_->IsEmpty() ? std::string() : fraChip_->GetSelection().toStdString();
+}
+
 void TfrmMain::SelectionChanged() {
-  const std::string text = edtChip_->text().trimmed().toStdString();
+  const std::string text = SelectionText();
   const QString summary = text.empty() ? QString() : Q(pd::TAChipFunc::ChipSummaryStr(text));
   lblChipInfo_->setText(summary);
   stpChip_->setText(U("原式：") + summary);
@@ -239,12 +255,22 @@ void TfrmMain::IssueChanged() {
 }
 
 void TfrmMain::InputSelection() {
-  QString text = edtChip_->text();
-  if (TfrmInput::AskSelection(this, U("输入投注"), QString(), text)) edtChip_->setText(text);
+  fraChip_->InputNumbers();
+}
+
+void TfrmMain::ModeSettings() {
+  const std::string mode = cbxChipMode_->currentText().toStdString();
+  QString text = edtChipSet_->text().trimmed();
+  bool accepted = false;
+  if (mode == pd::kModeGroupDanTuo)
+    accepted = TfrmFZDTSet::Ask(this, text);
+  else if (mode == pd::kModeColdImmit)
+    accepted = TfrmCoolImmit::Ask(this, fraChip_->GetSelection(), text);
+  if (accepted) edtChipSet_->setText(text);
 }
 
 void TfrmMain::FillChip() {
-  const std::string text = edtChip_->text().trimmed().toStdString();
+  const std::string text = SelectionText();
   chip_.issue = cbxIssue_->currentText().trimmed().toStdString();
   chip_.selection = text.empty() ? std::string() : pd::TAChipFunc::StdToNumStr(text);
   chip_.modeName = cbxChipMode_->currentText().toStdString();
@@ -264,7 +290,7 @@ void TfrmMain::Construct() {
   job.prepare = [this, state] {
     Progress()->SetAnimation(true);
     FillChip();
-    const std::string text = edtChip_->text().trimmed().toStdString();
+    const std::string text = SelectionText();
     const std::string invalid = text.empty() ? pd::kChipBadSelectionMessage : pd::TAChipFunc::CheckChipStr(text, 0);
     if (!invalid.empty()) {
       state->message = invalid;
@@ -412,7 +438,8 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
     pd::ui::Messenger().Error(U("投注方案调出失败，请检查文件是否正确！"));
     return false;
   }
-  edtChip_->setText(chip_.selection.empty() ? QString() : Q(pd::TAChipFunc::NumToStdStr(chip_.selection)));
+  fraChip_->Clear();
+  fraChip_->SetSelection(Q(chip_.selection));
   const int mode = cbxChipMode_->findText(Q(chip_.modeName));
   if (mode >= 0) cbxChipMode_->setCurrentIndex(mode);
   edtChipSet_->setText(Q(chip_.modeSettings));
@@ -497,7 +524,7 @@ void TfrmMain::RestoreSelection() {
     return;
   }
   const std::string selection = pd::TAChipFunc::NumToStdStr(current_.UnionText());
-  edtChip_->setText(Q(selection));
+  fraChip_->SetSelection(Q(selection));
   pd::ui::Messenger().Info(U("投注结果还原完毕，结果如下：\r\n\r\n投注复式：") + Q(selection) + U("\r\n") +
                            U("投注信息：") + Q(pd::TAChipFunc::ChipSummaryStr(selection)));
 }

@@ -26,6 +26,7 @@ class QPushButton;
 class QTabWidget;
 class TfrmCommPanel;
 class TfrmFilterSlots;
+class TfraLotFsChip;
 
 class TfrmMain : public TfrmMainBase {
   Q_OBJECT
@@ -65,6 +66,8 @@ class TfrmMain : public TfrmMainBase {
   // "投注结果还原": the selection becomes the smallest one holding every bet.
   void RestoreSelection();
   void SlotSettings(int number);
+  // "设置": the settings dialog of the chosen mode.
+  void ModeSettings();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +78,8 @@ class TfrmMain : public TfrmMainBase {
   void BuildChipPanel();
   void BuildFilterPanel();
   void SelectionChanged();
+  // The frame's selection; empty while every position is empty.
+  std::string SelectionText() const;
   void IssueChanged();
   void SetModified() { modified_ = true; }
   void SetPanelState(const pd::app::TFilterPanelState& panel);
@@ -99,11 +104,11 @@ class TfrmMain : public TfrmMainBase {
   QLabel* lblIssueTime_;
   QTabWidget* pgcFilter_;
   TfrmFilterSlots* slots_[2];
-  QLineEdit* edtChip_;
-  QPushButton* btnInput_;
+  TfraLotFsChip* fraChip_;
   QLabel* lblChipInfo_;
   QComboBox* cbxChipMode_;
   QLineEdit* edtChipSet_;
+  QPushButton* btnChipSet_;
   QPushButton* btnChip_;
   TfrmCommPanel* commPanel_;
   QCheckBox* chkTotalErr_;
