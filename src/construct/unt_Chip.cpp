@@ -166,10 +166,10 @@ int64_t TChipBase::Execute(app::IProgressSink* progress) {
   }
   if (!PrepareSelection() || !PrepareSettings()) return -1;
   target_->Clear();
+  target_->ClearLastError();  // only a failure of this run may speak
   const int64_t total = RunMode();
   if (total < 0) {
-    if (!target_->LastError().empty() && target_->LastError() != kRecordRangeMessage)
-      error_ = target_->LastError();
+    if (!target_->LastError().empty()) error_ = target_->LastError();
     target_->Clear();
     return -1;
   }

@@ -114,6 +114,7 @@ class TChipStreamBase {
   bool ValidRecordNumber(int64_t k) const { return k >= 0 && k <= recordCount_; }
   // The text of the last failed operation.
   const std::string& LastError() const { return lastError_; }
+  void ClearLastError() { lastError_.clear(); }
 
  protected:
   uint8_t* RecordPtr(int32_t k) { return bytes_.data() + kChipHeaderSize + static_cast<size_t>(k) * kChipRecordWidth; }
