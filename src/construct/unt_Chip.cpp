@@ -10,24 +10,10 @@
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "results/unt_ChipStream.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 namespace {
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
-bool ParseInt(std::string_view text, int& value) {
-  const std::string t = Trim(text);
-  if (t.empty()) return false;
-  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size();
-}
 
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
@@ -58,7 +44,7 @@ struct Group {
 bool ParseGroups(const std::string& settings, int n, bool overlay, const std::vector<std::string>& items,
                  std::vector<Group>& groups) {
   for (const auto& raw : Split(settings, ';')) {
-    const std::string part = Trim(raw);
+    const std::string part = std::string(TrimBlanks(raw));
     if (part.empty()) continue;
     const size_t colon = part.find(':');
     if (colon == std::string::npos) return false;
@@ -106,7 +92,7 @@ bool ParseCountRange(const std::string& text, int n, int& min, int& max, bool tw
   std::string after = text.substr(dash + 1);
   if (twoDigits) after = after.substr(0, 2);
   int a = 0, b = 0;
-  if (!ParseInt(text.substr(0, dash), a) || !ParseInt(after, b)) return false;
+  if (!ToInt32(text.substr(0, dash), a) || !ToInt32(after, b)) return false;
   min = std::clamp(a, 0, n);
   max = std::clamp(b, 0, n);
   return true;
@@ -155,7 +141,7 @@ int64_t TChipBase::RunMode() { return -1; }
 
 int64_t TChipBase::Execute(app::IProgressSink* progress) {
   error_ = kChipFailedMessage;
-  if (Trim(selection).empty()) {
+  if (TrimBlanks(selection).empty()) {
     error_ = kChipBadSelectionMessage;
     return -1;
   }
@@ -227,7 +213,7 @@ bool TChip::CheckSettings() {
                              modeName == kModeColdImmit || modeName == kModeImmit ||
                              modeName == kModeDanPerm || modeName == kModeDanShrink ||
                              modeName == kModeProbZone || modeName == kModePrizeZone;
-  if (needsSettings && Trim(modeSettings).empty()) {
+  if (needsSettings && TrimBlanks(modeSettings).empty()) {
     error_ = kChipBadSettingsMessage;
     return false;
   }
@@ -242,7 +228,7 @@ bool TChip::CheckSettings() {
     }
   }
   if (modeName == kModeProbZone || modeName == kModePrizeZone) {
-    const std::string odds = Trim(oddsText);
+    const std::string odds = std::string(TrimBlanks(oddsText));
     if (odds.empty() || odds[0] == '#' || odds.find("##") != std::string::npos ||
         odds.find("# #") != std::string::npos) {
       error_ = kChipNoOddsMessage;
@@ -379,7 +365,7 @@ int64_t TChip::ChipFullPerm() {
 }
 
 int64_t TChip::ChipDanPerm() {
-  const std::string settings = Trim(modeSettings);
+  const std::string settings = std::string(TrimBlanks(modeSettings));
   const uint8_t danCodes = TAChipFunc::CodeSetFromDigits(settings.substr(0, 2));
   const TBinChipF chosen = ParseSelection(selection);
   TBinChipF dan, rest;
@@ -447,7 +433,7 @@ int64_t TChip::ChipOverlay() {
 bool TChip::SmartDanTuoStage1(std::vector<std::string>& bets) {
   bets.clear();
   int k = 0;
-  if (!ParseInt(modeSettings, k)) return false;
+  if (!ToInt32(modeSettings, k)) return false;
   k = std::clamp(k, 0, n_);
   TChipStream stage;
   TChipStream* saved = target_;

@@ -5,6 +5,7 @@
 
 #include "construct/unt_Chip.h"
 #include "model/unt_AChipFunc.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 
@@ -13,13 +14,6 @@ namespace {
 constexpr char kCodes[] = {'0', '1', '3'};
 
 bool IsCode(char c) { return c == '0' || c == '1' || c == '3'; }
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ bool TSelectionEntry::IsEmpty() const {
 std::string TSelectionEntry::GetSelection() const {
   std::string out;
   for (const auto& raw : positions_) {
-    const std::string p = Trimmed(raw);
+    const std::string p = std::string(TrimBlanks(raw));
     if (p.empty())
       out += '#';
     else if (p.size() > 1)
@@ -60,7 +54,7 @@ std::string TSelectionEntry::GetSelection() const {
 }
 
 bool TSelectionEntry::SetSelection(std::string_view text) {
-  const std::string trimmed = Trimmed(text);
+  const std::string trimmed = std::string(TrimBlanks(text));
   if (trimmed.empty()) return false;
   const auto items = TAChipFunc::SplitChipItemsToList(trimmed);
   for (std::size_t i = 0; i < items.size() && i < kPositions; ++i) SetPosition(static_cast<int>(i), items[i]);
@@ -151,7 +145,7 @@ bool ParseGroupDanTuoText(std::string_view text, std::vector<TMaskGroup>& groups
   std::string_view rest = text;
   while (!rest.empty()) {
     const auto semi = rest.find(';');
-    const std::string part = Trimmed(rest.substr(0, semi));
+    const std::string part = std::string(TrimBlanks(rest.substr(0, semi)));
     rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
     if (part.empty()) continue;
     const auto colon = part.find(':');
@@ -172,7 +166,7 @@ std::string ColdImmitText(std::string_view coldSelection, int min, int max) {
 }
 
 bool ParseColdImmitText(std::string_view text, std::string& coldSelection, int& min, int& max) {
-  const std::string trimmed = Trimmed(text);
+  const std::string trimmed = std::string(TrimBlanks(text));
   const auto colon = trimmed.find(':');
   if (colon == std::string::npos || colon < TSelectionEntry::kPositions) return false;
   int a = 0, b = 0;

@@ -1,4 +1,5 @@
 #include "model/unt_AChipFunc.h"
+#include "model/unt_TextUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,15 +8,6 @@ namespace pd {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trim(std::string_view s) {
-  const auto isSpace = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Splits at ","; adjacent separators give empty items, a trailing one adds none.
 std::vector<std::string> SplitComma(std::string_view text) {
@@ -169,7 +161,7 @@ int64_t TAChipFunc::ChipCountStr(std::string_view text) {
   const auto items = SplitChipItemsToList(text);
   if (items.empty()) return 0;
   int64_t count = 1;
-  for (const auto& item : items) count *= static_cast<int64_t>(Trim(item).size());
+  for (const auto& item : items) count *= static_cast<int64_t>(TrimBlanks(item).size());
   return count;
 }
 
@@ -178,7 +170,7 @@ std::string TAChipFunc::ChipSummaryStr(std::string_view text) {
   int threes = 0, twos = 0;
   int64_t product = items.empty() ? 0 : 1;
   for (const auto& item : items) {
-    const std::size_t len = Trim(item).size();
+    const std::size_t len = TrimBlanks(item).size();
     if (len == 3) ++threes;
     if (len == 2) ++twos;
     product *= static_cast<int64_t>(len);
@@ -286,7 +278,7 @@ std::string TAChipFunc::NumToStdStr(std::string_view text) {
   if (text.find(',') == std::string_view::npos) return std::string(text);
   std::string out;
   for (const auto& raw : SplitComma(text)) {
-    const std::string_view item = Trim(raw);
+    const std::string_view item = TrimBlanks(raw);
     if (item.empty())
       out += '#';
     else if (item.size() > 1)

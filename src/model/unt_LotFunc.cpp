@@ -11,6 +11,7 @@
 #include "model/unt_AChipFunc.h"
 #include "model/unt_IndicatorEval.h"
 #include "model/unt_SupLotFunc.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 
@@ -61,13 +62,6 @@ constexpr NamedNumber kKindNumbers[] = {
     {"分组赔率过滤", 638},     {"媒体对比分布过滤", 801}, {"媒体命中分组分布过滤", 802},
     {"历史媒体平均命中统计", 855}, {"概率排名区间", 901}, {"理论奖金区间", 902},
 };
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // ---- plain evaluation over a sequence of positions (masked form) -----------
 
@@ -165,7 +159,7 @@ const std::vector<TIndicatorInfo>& IndicatorCatalogue() { return kCatalogue; }
 // ---- TLotFunc ---------------------------------------------------------------
 
 int TLotFunc::IndicatorId(std::string_view name) {
-  name = TrimView(name);
+  name = TrimBlanks(name);
   for (const auto& info : kCatalogue)
     if (name == info.name) return info.id;
   for (const auto& kind : kKindNumbers)
@@ -381,7 +375,7 @@ TNumberSet TLotFuncBase::ParseNumberSet(std::string_view text, int offset) {
   while (true) {
     const std::size_t comma = text.find(',', start);
     const std::string_view part =
-        TrimView(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        TrimBlanks(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     std::string_view digits = part;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     long long value = 0;

@@ -14,6 +14,7 @@
 #include "app/Progress.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_LotFunc.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 namespace {
@@ -196,12 +197,6 @@ bool CombineRecords(const TArrBinChipF& records, TArrBinChipF& combined, app::IP
   combined.resize(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) Layout::Unpack(keys[i], combined[i].data());
   return true;
-}
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 void ExpandStdText(std::string& text, std::vector<std::string>& list) {
@@ -520,7 +515,7 @@ int32_t TChipStream::AssignText(std::string_view text, int64_t betTotal, std::st
   size_t start = 0;
   while (start <= text.size()) {
     const size_t at = text.find(cut, start);
-    const std::string_view piece = TrimSpaces(text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
+    const std::string_view piece = TrimBlanks(text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
     if (!piece.empty()) lines.emplace_back(piece);
     if (at == std::string_view::npos) break;
     start = at + cut.size();
@@ -564,7 +559,7 @@ bool TChipStream::ExpandTextToList(std::string_view text, std::vector<std::strin
   while (start <= text.size()) {
     const size_t at = text.find('\n', start);
     const std::string_view line =
-        TrimSpaces(text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
+        TrimBlanks(text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
     if (Cancelled()) return false;
     if (!line.empty()) {
       std::string standard = TAChipFunc::NumToStdStr(line);

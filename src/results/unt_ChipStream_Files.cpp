@@ -18,6 +18,7 @@
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_ResultText.h"
+#include "model/unt_TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +65,6 @@ constexpr std::string_view kMultipleChars = "0123#*()";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Drops control characters and blanks at both ends, as the files' readers always have.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Characters, not bytes: a line's length decides what it is.
 std::size_t CharCount(std::string_view s) {
@@ -218,7 +212,7 @@ bool IsThirteenMatchEntry(std::string_view entry, const std::string& codes) {
 // 14-code bets (whatever separates their pieces); otherwise entries split at
 // double blanks may also be bets of 13 matches.
 bool ParseSegment(std::string_view segment, bool strict, TTextBets& out) {
-  segment = Trim(segment);
+  segment = TrimControls(segment);
   if (segment.empty()) return true;
   if (segment.find('(') != std::string_view::npos) {
     TTextBets found;
@@ -344,7 +338,7 @@ TTextBets ParseResultText(std::string_view utf8Text) {
 TTextBets ParsePlainResultText(std::string_view utf8Text) {
   TTextBets bets;
   for (std::string_view raw : SplitTextLines(utf8Text)) {
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimControls(raw);
     if (line.empty()) continue;
     const std::size_t length = CharCount(line);
     if (length > kMatchCount)
@@ -363,20 +357,20 @@ TTextBets ParseReportText(std::string_view utf8Text) {
   // The section title comes after the user's extra text, so the last one counts.
   std::size_t first = lines.size();
   for (std::size_t i = lines.size(); i-- > 0;)
-    if (Trim(lines[i]) == kReportSectionTitle) {
+    if (TrimControls(lines[i]) == kReportSectionTitle) {
       first = i + 1;
       break;
     }
   if (first == lines.size()) {
     // Reports without the title start at the line of entry 1.
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find(" 1:") != std::string_view::npos || Trim(lines[i]).starts_with("1:")) {
+      if (lines[i].find(" 1:") != std::string_view::npos || TrimControls(lines[i]).starts_with("1:")) {
         first = i;
         break;
       }
   }
   for (std::size_t i = first; i < lines.size(); ++i) {
-    if (Trim(lines[i]).starts_with(kReportEndLine)) break;
+    if (TrimControls(lines[i]).starts_with(kReportEndLine)) break;
     ParseResultLine(lines[i], bets);
   }
   return bets;
@@ -388,7 +382,7 @@ std::vector<std::string> ParseSuperMediaBets(std::string_view utf8Text) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     std::string_view bet;
     if (!Field(*line, 2, bet)) continue;
-    bet = Trim(bet);
+    bet = TrimControls(bet);
     if (CharCount(bet) > 12) bets.emplace_back(bet);
   }
   return bets;
@@ -439,9 +433,9 @@ TArrMediaChip ParseMediaBetText(std::string_view utf8Text) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     const std::size_t bar = line->find('|');
     if (bar == std::string_view::npos) continue;
-    const std::string_view bet = Trim(line->substr(bar + 1));
+    const std::string_view bet = TrimControls(line->substr(bar + 1));
     if (CharCount(bet) > 13)
-      chips.push_back({std::string(Trim(line->substr(0, bar))), std::string(bet)});
+      chips.push_back({std::string(TrimControls(line->substr(0, bar))), std::string(bet)});
   }
   return chips;
 }
@@ -452,8 +446,8 @@ TArrMediaChip ParseSuperMediaChips(std::string_view utf8Text) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     std::string_view name, bet;
     if (!Field(*line, 1, name) || !Field(*line, 2, bet)) continue;
-    bet = Trim(bet);
-    if (CharCount(bet) > 13) chips.push_back({std::string(Trim(name)), std::string(bet)});
+    bet = TrimControls(bet);
+    if (CharCount(bet) > 13) chips.push_back({std::string(TrimControls(name)), std::string(bet)});
   }
   return chips;
 }

@@ -8,18 +8,13 @@
 #include "app/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ResultText.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 
 namespace {
 
 bool IsCode(char c) { return (c >= '0' && c <= '3') || c == '#' || c == '*'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The chosen codes as one match: the code itself, or a group in ascending order.
 std::string InsertText(const std::string& codes) {
@@ -85,7 +80,7 @@ bool Import13MatchFile(const std::string& zcFile, int position, const std::strin
 
   std::string lines;
   for (std::string_view raw : SplitTextLines(content)) {
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimControls(raw);
     if (line.empty()) break;
     lines += InsertMatch(line, position, insert);
     lines += "\r\n";

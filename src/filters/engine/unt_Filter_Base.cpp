@@ -8,18 +8,10 @@
 #include <tmmintrin.h>
 
 #include "model/unt_AChipFunc.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 namespace {
-
-bool ToInt(std::string_view text, int32_t& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty()) return false;
-  if (text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 std::string RangeText(const char* label, int32_t min, int32_t max) {
   char buf[64];
@@ -163,7 +155,7 @@ bool ParseTolLine(std::string_view line, char letter, int32_t& min, int32_t& max
   const size_t dash = line.find('-');
   if (dash == std::string_view::npos || dash < 3) return false;
   int32_t a = 0, b = 0;
-  if (!ToInt(line.substr(2, dash - 2), a) || !ToInt(line.substr(dash + 1, 9), b)) return false;
+  if (!ToInt32(line.substr(2, dash - 2), a) || !ToInt32(line.substr(dash + 1, 9), b)) return false;
   min = a;
   max = b;
   return true;

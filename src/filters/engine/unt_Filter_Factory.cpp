@@ -7,6 +7,7 @@
 #include "app/TextCodec.h"
 #include "data/unt_ExtIniFile.h"
 #include "filters/kinds/unt_CommFilter.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 namespace {
@@ -54,13 +55,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool HasToken(const std::string& list, const std::string& name) {
   size_t start = 0;
   while (start < list.size()) {
@@ -70,14 +64,6 @@ bool HasToken(const std::string& list, const std::string& name) {
     start = bar + 1;
   }
   return false;
-}
-
-bool ToInt(std::string_view text, int32_t& value) {
-  const std::string t = Trim(text);
-  if (t.empty()) return false;
-  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size();
 }
 
 }  // namespace
@@ -134,7 +120,7 @@ int TFilterFactoryBase::FindFilterIndex(const std::string& name) const {
 // ---- TFilterFactory -----------------------------------------------------------
 
 TFilter* TFilterFactory::FindOrCreate(const std::string& name) {
-  const std::string key = Lower(Trim(name));
+  const std::string key = Lower(std::string(TrimBlanks(name)));
   for (const auto& f : Filters)
     if (Lower(f->Name) == key) return f.get();
   for (const auto& kind : kKinds) {
@@ -144,7 +130,7 @@ TFilter* TFilterFactory::FindOrCreate(const std::string& name) {
   }
   // A kind not built yet, or a name nobody knows: a filter that never prepares.
   auto plain = std::make_unique<TFilter>();
-  plain->Name = Trim(name);
+  plain->Name = std::string(TrimBlanks(name));
   return Add(std::move(plain));
 }
 
@@ -177,8 +163,8 @@ bool TFilterFactory::ReadFrom(const TExtIniFile& ini, std::string& message) {
   int32_t min = 0, max = 0;
   if (on) {
     const size_t dash = total.find('-', 2);
-    if (total.size() < 3 || dash == std::string::npos || !ToInt(std::string_view(total).substr(2, dash - 2), min) ||
-        !ToInt(std::string_view(total).substr(dash + 1), max)) {
+    if (total.size() < 3 || dash == std::string::npos || !ToInt32(std::string_view(total).substr(2, dash - 2), min) ||
+        !ToInt32(std::string_view(total).substr(dash + 1), max)) {
       message = "对不起，过滤方案中的总容错设置错误：" + total;
       return false;
     }

@@ -6,19 +6,10 @@
 #include "model/unt_AChipFunc.h"
 #include "model/unt_IndicatorEval.h"
 #include "model/unt_LotFunc.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 namespace {
-
-bool ToInt(std::string_view text, int32_t& value) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  if (text.empty()) return false;
-  if (text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 // The whole name must be admitted: "胜平场数|" does not admit "平场数".
 bool Admitted(const std::string& tolList, const std::string& name) {
@@ -90,7 +81,7 @@ std::vector<TCommPanelState> CommPanelFromCondition(const std::string& condition
       const size_t tilde = line.find('~', from);
       const auto inList = [&](std::string_view text) {
         int32_t v = 0;
-        return ToInt(text, v) && v >= kRows[i].listMin && v <= kRows[i].listMax ? v : -1;
+        return ToInt32(text, v) && v >= kRows[i].listMin && v <= kRows[i].listMax ? v : -1;
       };
       rows[i].min = tilde == std::string::npos ? -1 : inList(std::string_view(line).substr(from, tilde - from));
       rows[i].max = tilde == std::string::npos ? -1 : inList(std::string_view(line).substr(tilde + 1));
@@ -119,8 +110,8 @@ bool TCommFilterBase::ParseLines() {
     e.number = IndicatorNumber(name);
     e.admitted = Admitted(TolList, name);
     if (colon == std::string::npos || tilde == std::string::npos ||
-        !ToInt(std::string_view(line).substr(colon + 1, tilde - colon - 1), e.min) ||
-        !ToInt(std::string_view(line).substr(tilde + 1, 10), e.max)) {
+        !ToInt32(std::string_view(line).substr(colon + 1, tilde - colon - 1), e.min) ||
+        !ToInt32(std::string_view(line).substr(tilde + 1, 10), e.max)) {
       // Only the lines read so far judge, should the user go on regardless.
       Entries.resize(i);
       return false;
