@@ -14,6 +14,20 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFound = 1;
 inline constexpr int kExitBadInput = 2;
 
+// The program's texts break lines with CR LF or a lone CR; a terminal wants LF.
+inline std::string PlainLines(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // Each command stores its result here when its callback runs.
 struct CommandResult {
   int code = kExitOk;

@@ -74,18 +74,7 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
       result.code = kExitFound;
       return;
     }
-    std::string report = ConstructionReport(chip.selection, total, seconds);
-    // The report's line ends are the window's; a terminal wants plain ones.
-    std::string lines;
-    for (size_t i = 0; i < report.size(); ++i) {
-      if (report[i] == '\r') {
-        lines += '\n';
-        if (i + 1 < report.size() && report[i + 1] == '\n') ++i;
-      } else {
-        lines += report[i];
-      }
-    }
-    std::cout << lines << '\n';
+    std::cout << PlainLines(ConstructionReport(chip.selection, total, seconds)) << '\n';
   });
 }
 

@@ -17,20 +17,6 @@
 namespace pd::cli {
 namespace {
 
-// The program's texts break lines with CR LF or a lone CR; a terminal wants LF.
-std::string PlainLines(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 bool LoadScheme(const std::string& scheme, TFilterFactory& factory, int& code) {
   std::string message;
   if (!factory.LoadFromFile(scheme, message)) {
