@@ -87,31 +87,35 @@ void TLotChip::Unmark(int32_t index) {
 
 void TLotChip::ClearAll() { std::fill(flags_.begin(), flags_.end(), 0); }
 
-void TLotChip::MarkStr(std::string_view text) {
-  std::string work(text);
-  Expand(work);
-}
+namespace {
 
-// Replaces the first group by each of its characters in turn, so the first
-// group varies slowest.
-void TLotChip::Expand(std::string& text) {
+void ExpandInto(std::string& text, const std::function<void(const std::string&)>& each) {
   const std::size_t open = text.find('(');
   if (open == std::string::npos) {
-    Mark(IndexOfStr(text));
+    each(text);
     return;
   }
   const std::size_t close = text.find(')', open);
-  if (close == std::string::npos) return;  // an unclosed group stands for no bet
+  if (close == std::string::npos) return;
   const std::string inside = text.substr(open + 1, close - open - 1);
-  std::string head = text.substr(0, open);
+  const std::string head = text.substr(0, open);
   const std::string tail = text.substr(close + 1);
   for (char c : inside) {
     if (c == ' ') continue;
-    std::string next = head;
-    next += c;
-    next += tail;
-    Expand(next);
+    std::string next = head + c + tail;
+    ExpandInto(next, each);
   }
+}
+
+}  // namespace
+
+void ExpandGroups(std::string_view text, const std::function<void(const std::string&)>& each) {
+  std::string work(text);
+  ExpandInto(work, each);
+}
+
+void TLotChip::MarkStr(std::string_view text) {
+  ExpandGroups(text, [this](const std::string& bet) { Mark(IndexOfStr(bet)); });
 }
 
 void TLotChip::MarkChipD(const TBinChipD& chip) { Mark(IndexOfChipD(chip)); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ namespace pd {
 
 inline constexpr int32_t kIndexWeights[kMatchCount] = {
     1594323, 531441, 177147, 59049, 19683, 6561, 2187, 729, 243, 81, 27, 9, 3, 1};
+
+// Every text a standard-notation text stands for: the first group "(...)" is
+// replaced by each of its characters in turn (blanks skipped), so the first
+// group varies slowest. A group left open stands for nothing.
+void ExpandGroups(std::string_view text, const std::function<void(const std::string&)>& each);
 
 // A flag per bet index. Marking an index outside the set is ignored.
 class TLotChip {
@@ -44,8 +50,6 @@ class TLotChip {
   bool InRange(int32_t index) const { return index >= 0 && index <= highIndex_; }
 
  private:
-  void Expand(std::string& text);
-
   std::vector<uint64_t> flags_;  // one bit per index
   int32_t highIndex_;
 };

@@ -13,6 +13,7 @@
 
 #include "app/Progress.h"
 #include "model/unt_AChipFunc.h"
+#include "model/unt_BinChip.h"
 #include "model/unt_LotFunc.h"
 #include "model/unt_TextUtil.h"
 
@@ -197,24 +198,6 @@ bool CombineRecords(const TArrBinChipF& records, TArrBinChipF& combined, app::IP
   combined.resize(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) Layout::Unpack(keys[i], combined[i].data());
   return true;
-}
-
-void ExpandStdText(std::string& text, std::vector<std::string>& list) {
-  const size_t open = text.find('(');
-  if (open == std::string::npos) {
-    list.push_back(text);
-    return;
-  }
-  const size_t close = text.find(')', open);
-  if (close == std::string::npos) return;
-  const std::string inside = text.substr(open + 1, close - open - 1);
-  const std::string head = text.substr(0, open);
-  const std::string tail = text.substr(close + 1);
-  for (char c : inside) {
-    if (c == ' ') continue;
-    std::string next = head + c + tail;
-    ExpandStdText(next, list);
-  }
 }
 
 }  // namespace
@@ -562,8 +545,7 @@ bool TChipStream::ExpandTextToList(std::string_view text, std::vector<std::strin
         TrimBlanks(text.substr(start, at == std::string_view::npos ? text.size() - start : at - start));
     if (Cancelled()) return false;
     if (!line.empty()) {
-      std::string standard = TAChipFunc::NumToStdStr(line);
-      ExpandStdText(standard, list);
+      ExpandGroups(TAChipFunc::NumToStdStr(line), [&list](const std::string& bet) { list.push_back(bet); });
     }
     if (at == std::string_view::npos) break;
     start = at + 1;
