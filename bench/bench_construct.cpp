@@ -7,7 +7,7 @@
 //   ./build/release/bench/bench_construct
 #include <benchmark/benchmark.h>
 
-#include "BenchTable.h"
+#include "BenchCommon.h"
 
 #include <cstdio>
 #include <map>
@@ -22,20 +22,6 @@ using namespace pd;
 namespace {
 
 const std::string kFiveAndFive = "(310)(310)(310)(310)(310)(31)(31)(31)(31)(31)3333";
-
-void BM_Split(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    TChipStream set;
-    set.AddChip(kWholeSpace);
-    state.ResumeTiming();
-    set.SplitMultiples();
-    benchmark::DoNotOptimize(set.RecordCount());
-    state.PauseTiming();
-    { TChipStream gone = std::move(set); }
-    state.ResumeTiming();
-  }
-}
 
 void Construct(benchmark::State& state, const std::string& mode, const std::string& settings,
                const std::string& selection) {
@@ -60,7 +46,7 @@ void Construct(benchmark::State& state, const std::string& mode, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("split", BM_Split)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("split", BM_SplitWholeSpace)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("full_permutation", [](benchmark::State& s) {
     Construct(s, kModeFullPerm, "", kWholeSpace);
   })->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 //   ./build/release/bench/bench_filter
 #include <benchmark/benchmark.h>
 
-#include "BenchTable.h"
+#include "BenchCommon.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,16 +22,6 @@ using namespace pd;
 
 namespace {
 
-const TChipStream& Singles() {
-  static const TChipStream singles = [] {
-    TChipStream set;
-    set.AddChip(kWholeSpace);
-    set.SplitMultiples();
-    return set;
-  }();
-  return singles;
-}
-
 std::string TenDefaultLines() {
   std::string text;
   for (size_t i = 0; i < 10; ++i) {
@@ -44,7 +34,7 @@ std::string TenDefaultLines() {
 void BM_Floor(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    TChipStream set = Singles();
+    TChipStream set = WholeSpaceSingles();
     state.ResumeTiming();
     const size_t n = static_cast<size_t>(set.RecordCount());
     TByteBuffer a(kChipHeaderSize + n * kChipRecordWidth), b(kChipHeaderSize + n * kChipRecordWidth);
@@ -67,7 +57,7 @@ void BM_Run(benchmark::State& state) {
   int64_t kept = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TChipStream set = Singles();
+    TChipStream set = WholeSpaceSingles();
     TChipStream deleted;
     state.ResumeTiming();
     TFilterRunOptions options;
@@ -81,7 +71,7 @@ void BM_Run(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Singles();
+  WholeSpaceSingles();
   benchmark::RegisterBenchmark("floor", BM_Floor)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("filter_run", BM_Run)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);

@@ -7,7 +7,7 @@
 // nanoseconds per bet for the indicator pass and for the floor.
 #include <benchmark/benchmark.h>
 
-#include "BenchTable.h"
+#include "BenchCommon.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 //   ./build/release/bench/bench_results
 #include <benchmark/benchmark.h>
 
-#include "BenchTable.h"
+#include "BenchCommon.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,16 +25,6 @@ namespace {
 constexpr size_t kSplitBytes = kChipHeaderSize + size_t{kBetCount} * kChipRecordWidth;
 constexpr size_t kCopyBuffer = 1 << 20;  // what the file copy and the result file I/O use
 
-const TChipStream& Singles() {
-  static const TChipStream singles = [] {
-    TChipStream set;
-    set.AddChip(kWholeSpace);
-    set.SplitMultiples();
-    return set;
-  }();
-  return singles;
-}
-
 std::string FilePath(const char* name) { return app::TempFolderPath() + "/" + name; }
 
 void BM_WriteFloor(benchmark::State& state) {
@@ -47,25 +37,10 @@ void BM_WriteFloor(benchmark::State& state) {
   }
 }
 
-void BM_Split(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    TChipStream set;
-    set.AddChip(kWholeSpace);
-    state.ResumeTiming();
-    set.SplitMultiples();
-    benchmark::DoNotOptimize(set.RecordCount());
-    state.PauseTiming();
-    if (set.RecordCount() != kBetCount) state.SkipWithError("wrong split");
-    { TChipStream gone = std::move(set); }
-    state.ResumeTiming();
-  }
-}
-
 void BM_Combine(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    TChipStream set = Singles();
+    TChipStream set = WholeSpaceSingles();
     state.ResumeTiming();
     set.CombineMultiples();
     benchmark::DoNotOptimize(set.RecordCount());
@@ -76,13 +51,13 @@ void BM_Combine(benchmark::State& state) {
 }
 
 void BM_Save(benchmark::State& state) {
-  TChipStream set = Singles();
+  TChipStream set = WholeSpaceSingles();
   const std::string file = FilePath("bench.zsf");
   for (auto _ : state) benchmark::DoNotOptimize(set.SaveToResultFile(file));
 }
 
 void BM_Load(benchmark::State& state) {
-  TChipStream set = Singles();
+  TChipStream set = WholeSpaceSingles();
   const std::string file = FilePath("bench.zsf");
   set.SaveToResultFile(file);
   for (auto _ : state) {
@@ -92,7 +67,7 @@ void BM_Load(benchmark::State& state) {
 }
 
 void BM_CopyFloor(benchmark::State& state) {
-  TChipStream set = Singles();
+  TChipStream set = WholeSpaceSingles();
   const std::string from = FilePath("bench.zsf");
   const std::string to = FilePath("bench-copy.zsf");
   set.SaveToResultFile(from);
@@ -110,9 +85,9 @@ void BM_CopyFloor(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Singles();
+  WholeSpaceSingles();
   benchmark::RegisterBenchmark("write_floor", BM_WriteFloor)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("split", BM_Split)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("split", BM_SplitWholeSpace)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("combine", BM_Combine)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("copy_floor", BM_CopyFloor)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("save_zsf", BM_Save)->Unit(benchmark::kMillisecond);
