@@ -486,20 +486,31 @@ bool TDBIniFile::WriteFloat(const std::string& section, const std::string& ident
   return WriteString(section, ident, std::string(buffer, result.ptr));
 }
 
+namespace {
+
+// Every row's text appended to out, or nothing when the query fails on the way.
+template <typename RowText>
+bool AppendRows(Statement& select, std::vector<std::string>& out, RowText rowText) {
+  std::vector<std::string> found;
+  int rc;
+  while ((rc = select.Step()) == SQLITE_ROW) found.push_back(rowText());
+  if (rc != SQLITE_DONE) return false;
+  out.insert(out.end(), found.begin(), found.end());
+  return true;
+}
+
+}  // namespace
+
 bool TDBIniFile::ReadSection(const std::string& section, std::vector<std::string>& idents) const {
   std::lock_guard lock(owner_.mutex_);
   sqlite3* db = Connection();
   if (db == nullptr) return false;
   Statement select(db, "SELECT Ident FROM Ini WHERE Name = ?1 AND Section = ?2 ORDER BY id");
   select.Bind(1, name_).Bind(2, section);
-  std::vector<std::string> found;
-  int rc;
-  while ((rc = select.Step()) == SQLITE_ROW) found.push_back(select.Text(0));
-  if (rc != SQLITE_DONE) {
+  if (!AppendRows(select, idents, [&select] { return select.Text(0); })) {
     lastError_ = Failure(db, owner_.fileName_, "读取");
     return false;
   }
-  idents.insert(idents.end(), found.begin(), found.end());
   return true;
 }
 
@@ -510,14 +521,10 @@ bool TDBIniFile::ReadSections(std::vector<std::string>& sections) const {
   // Each section once, in the order of its first row.
   Statement select(db, "SELECT Section FROM Ini WHERE Name = ?1 GROUP BY Section ORDER BY min(id)");
   select.Bind(1, name_);
-  std::vector<std::string> found;
-  int rc;
-  while ((rc = select.Step()) == SQLITE_ROW) found.push_back(select.Text(0));
-  if (rc != SQLITE_DONE) {
+  if (!AppendRows(select, sections, [&select] { return select.Text(0); })) {
     lastError_ = Failure(db, owner_.fileName_, "读取");
     return false;
   }
-  sections.insert(sections.end(), found.begin(), found.end());
   return true;
 }
 
@@ -527,14 +534,10 @@ bool TDBIniFile::ReadSectionValues(const std::string& section, std::vector<std::
   if (db == nullptr) return false;
   Statement select(db, "SELECT Ident, Value FROM Ini WHERE Name = ?1 AND Section = ?2 ORDER BY id");
   select.Bind(1, name_).Bind(2, section);
-  std::vector<std::string> found;
-  int rc;
-  while ((rc = select.Step()) == SQLITE_ROW) found.push_back(select.Text(0) + "=" + select.Text(1));
-  if (rc != SQLITE_DONE) {
+  if (!AppendRows(select, lines, [&select] { return select.Text(0) + "=" + select.Text(1); })) {
     lastError_ = Failure(db, owner_.fileName_, "读取");
     return false;
   }
-  lines.insert(lines.end(), found.begin(), found.end());
   return true;
 }
 
