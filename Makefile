@@ -24,3 +24,4 @@ bench: build
 	./$(BUILD)/bench/bench_results
 	./$(BUILD)/bench/bench_construct
 	./$(BUILD)/bench/bench_filter
+	./$(BUILD)/bench/bench_shrink

@@ -7,6 +7,10 @@
 
 #include "app/ProgramHome.h"
 
+namespace pd {
+class TChipStream;
+}
+
 namespace pd::cli {
 
 // Exit codes: 0 done, 1 a check that found a fault, 2 bad input.
@@ -38,6 +42,7 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result);
 void RegisterConstructCommands(CLI::App& app, CommandResult& result);
 void RegisterFilterCommands(CLI::App& app, CommandResult& result);
 void RegisterDbCommands(CLI::App& app, CommandResult& result);
+void RegisterShrinkCommands(CLI::App& app, CommandResult& result);
 
 // The global "--home" option as given; empty when it was not given.
 inline std::string& HomeOption() {
@@ -52,5 +57,14 @@ inline bool PrepareHome(std::string& message) {
   const std::string& home = HomeOption();
   return app::PrepareProgramHome(home.empty() ? std::nullopt : std::optional<std::string>(home), message);
 }
+
+// Loads a result file by its extension; a missing or damaged file is bad
+// input (message on stderr, `code` set).
+bool LoadResultFile(const std::string& file, TChipStream& set, int& code);
+bool SaveResultFile(const std::string& file, TChipStream& set, int& code);
+
+// The folder of the matrix library: the --matrix option when given, else
+// "Matrix" in the program home, which gets the shipped library on first use.
+bool MatrixFolderFor(const std::string& option, std::string& folder, std::string& message);
 
 }  // namespace pd::cli

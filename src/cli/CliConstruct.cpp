@@ -15,7 +15,7 @@ namespace pd::cli {
 
 void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
   struct Options {
-    std::string mode, settings, mask, selection, scheme, out;
+    std::string mode, settings, mask, selection, scheme, out, matrix;
   };
   auto o = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("expand", "construct bets from a selection by a construction mode");
@@ -23,6 +23,7 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
   cmd->add_option("--settings", o->settings, "the mode's settings, e.g. 6-10");
   cmd->add_option("--mask", o->mask, "match mask of 14 characters");
   cmd->add_option("--scheme", o->scheme, "scheme file (.zcp) whose section 投注 gives selection, mode and settings");
+  cmd->add_option("--matrix", o->matrix, "folder of the matrix files (default: Matrix in the program home)");
   cmd->add_option("SELECTION", o->selection, "selection in standard or number notation");
   cmd->add_option("-o,--output", o->out, "result file to write (.zsf or .txt)")->required();
   cmd->callback([o, &result] {
@@ -51,6 +52,15 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
       chip.modeName = o->mode;
       chip.modeSettings = o->settings;
       if (!o->mask.empty()) chip.matchMask = o->mask;
+    }
+    const std::string& m = chip.modeName;
+    if (m == kModeShrink || m == kModeDanShrink || m == kModeMultiShrink || m == kModeSmartDanTuo) {
+      std::string message;
+      if (!MatrixFolderFor(o->matrix, chip.matrixFolder, message)) {
+        std::cerr << message << '\n';
+        result.code = kExitBadInput;
+        return;
+      }
     }
     TChipStream set;
     chip.SetTarget(&set);

@@ -24,27 +24,8 @@ int Fail(const std::string& message) {
   return kExitBadInput;
 }
 
-// Loads a result file by its extension; a missing or damaged file is bad input.
-bool Load(const std::string& file, TChipStream& set, int& code) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    code = Fail("对不起，文件 " + file + " 不存在！");
-    return false;
-  }
-  if (set.LoadFromResultFile(file) < 0) {
-    code = Fail(set.LastError());
-    return false;
-  }
-  return true;
-}
-
-bool Save(const std::string& file, TChipStream& set, int& code) {
-  if (set.SaveToResultFile(file) < 0) {
-    code = Fail(set.LastError().empty() ? "对不起，投注结果保存失败！" : set.LastError());
-    return false;
-  }
-  return true;
-}
+bool Load(const std::string& file, TChipStream& set, int& code) { return LoadResultFile(file, set, code); }
+bool Save(const std::string& file, TChipStream& set, int& code) { return SaveResultFile(file, set, code); }
 
 void PrintInfo(const TChipStream& set) {
   std::cout << "bets " << set.BetTotal() << "\nrecords " << set.RecordCount() << "\nmultiples "
@@ -76,6 +57,27 @@ void AddTransform(CLI::App& results, const char* name, const char* help, Command
 }
 
 }  // namespace
+
+bool LoadResultFile(const std::string& file, TChipStream& set, int& code) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    code = Fail("对不起，文件 " + file + " 不存在！");
+    return false;
+  }
+  if (set.LoadFromResultFile(file) < 0) {
+    code = Fail(set.LastError());
+    return false;
+  }
+  return true;
+}
+
+bool SaveResultFile(const std::string& file, TChipStream& set, int& code) {
+  if (set.SaveToResultFile(file) < 0) {
+    code = Fail(set.LastError().empty() ? "对不起，投注结果保存失败！" : set.LastError());
+    return false;
+  }
+  return true;
+}
 
 void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
   auto* results = app.add_subcommand("results", "result files: info, convert, split, combine, sort, shuffle, page, report");

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   pd::cli::RegisterConstructCommands(app, result);
   pd::cli::RegisterFilterCommands(app, result);
   pd::cli::RegisterDbCommands(app, result);
+  pd::cli::RegisterShrinkCommands(app, result);
 
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Progress.h"
+#include "construct/unt_ShrinkUnit.h"
 #include "data/unt_ExtIniFile.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
@@ -122,6 +123,7 @@ void TChipBase::ResetSettings() {
   issue.clear();
   workSetName.clear();
   oddsText.clear();
+  matrixFolder.clear();
   error_.clear();
 }
 
@@ -248,7 +250,8 @@ int64_t TChip::RunMode() {
   if (m == kModeGroupOverlay || m == kModeOverlay || m == kModeTailOverlay) return ChipOverlay();
   if (m == kModePermConvert) return ChipPermConvert();
   if (m == kModeSmartDanTuo) return ChipSmartDanTuo();
-  // The covering and odds modes are not available in this build.
+  if (m == kModeShrink || m == kModeDanShrink || m == kModeMultiShrink) return ChipShrink();
+  // The odds modes are not available in this build.
   return -1;
 }
 
@@ -447,17 +450,66 @@ bool TChip::SmartDanTuoStage1(std::vector<std::string>& bets) {
 }
 
 int64_t TChip::ChipSmartDanTuo() {
-  // The second stage reduces the selection by a covering design, which this
-  // build does not have yet: the mode fails rather than give half its bets.
-  return -1;
+  std::vector<std::string> stage1;
+  if (!SmartDanTuoStage1(stage1)) return -1;
+  // Stage 2: the whole selection reduced with three misses, nothing kept whole.
+  TChipStream wheel;
+  std::string error;
+  if (LibraryShrink(selection, wheel, 1, kEmptyMask, matrixFolder, error) < 0 || !wheel.SplitMultiples()) {
+    error_ = error.empty() ? kChipFailedMessage : error;
+    return -1;
+  }
+  TArrBinChipF bets;
+  bets.reserve(stage1.size() + static_cast<size_t>(wheel.RecordCount()));
+  for (const auto& text : stage1) {
+    TBinChipF bet;
+    TAChipFunc::StdStrToBinChipF(text, bet);
+    bets.push_back(bet);
+  }
+  for (const auto& bet : wheel.ReadAll())
+    if (!std::binary_search(stage1.begin(), stage1.end(), TAChipFunc::BinChipFToStdStr(bet))) bets.push_back(bet);
+  const int64_t total = static_cast<int64_t>(bets.size());
+  target_->Clear();
+  if (!target_->AppendRecords(bets.data(), bets.size(), total, 0)) return -1;
+  return total;
 }
 
-std::string ConstructionReport(const std::string& selection, int64_t betTotal, double seconds) {
+bool TChip::PrepareSettings() {
+  if (modeName != kModeDanShrink) return true;
+  const size_t colon = modeSettings.find(':');
+  if (colon == std::string::npos) return false;
+  keptMultiples = modeSettings.substr(colon + 1);
+  modeSettings = modeSettings.substr(0, colon);
+  return true;
+}
+
+int64_t TChip::ChipShrink() {
+  const bool two = modeSettings.find("中14保12") != std::string::npos;
+  const bool three = modeSettings.find("中14保11") != std::string::npos;
+  const int kind = two ? 2 : three ? 1 : 3;
+  std::string error;
+  const int64_t bets = LibraryShrink(selection, *target_, kind, keptMultiples, matrixFolder, error);
+  if (bets < 0) error_ = error;
+  return bets;
+}
+
+int64_t TChip::ShrinkResult(int tag, app::IProgressSink* progress) {
+  if (target_ == nullptr) return kShrinkFailed;
+  error_.clear();
+  return pd::ShrinkResult(*target_, tag, matrixFolder, progress, error_);
+}
+
+std::string SecondsText(double seconds) {
   char time[32];
   std::snprintf(time, sizeof time, "%.4f", seconds);
   std::string t = time;
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+std::string ConstructionReport(const std::string& selection, int64_t betTotal, double seconds) {
+  const std::string t = SecondsText(seconds);
   return "投注原式：" + TAChipFunc::ChipSummaryStr(selection) + "\r\n" + "处理后为：" +
          std::to_string(betTotal) + " 注" + "\r" + "耗时：" + t + "秒" + "\r\n\r\n" +
          "您可以使用条件过滤对投注结果进行进一步优化。";

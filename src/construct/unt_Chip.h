@@ -61,6 +61,7 @@ class TChipBase {
   std::string issue;                   // "彩票期号"
   std::string workSetName;
   std::string oddsText;                // the issue's odds, for the odds modes
+  std::string matrixFolder;            // the matrix library; empty: "Matrix" in the program home
 
   // The result set the run fills.
   void SetTarget(TChipStream* target) { target_ = target; }
@@ -109,6 +110,13 @@ class TChip : public TChipBase {
   // "智能胆拖": its first stage; the single bets as sorted texts.
   bool SmartDanTuoStage1(std::vector<std::string>& bets);
   int64_t ChipSmartDanTuo();
+  int64_t ChipShrink();        // "标准缩水", "加胆缩水", "复式缩水"
+  // "加胆缩水" settings "G:M": G stays the settings, M becomes the kept mask.
+  bool PrepareSettings() override;
+
+  // Reduction of the target set by menu tag (see ShrinkResult of the shrink
+  // unit); the error text tells why it failed.
+  int64_t ShrinkResult(int tag, app::IProgressSink* progress = nullptr);
 
  protected:
   int64_t RunMode() override;
@@ -121,6 +129,9 @@ class TChip : public TChipBase {
   // Appends one record per accepted dan-tuo mask.
   int64_t DanTuoRecords(int min, int max, bool grouped, const std::string& groups);
 };
+
+// Seconds with up to four decimals, trailing zeros dropped: "1.25".
+std::string SecondsText(double seconds);
 
 // The text shown after a successful construction.
 std::string ConstructionReport(const std::string& selection, int64_t betTotal, double seconds);

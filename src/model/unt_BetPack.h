@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <nmmintrin.h>
+#include <smmintrin.h>
+#include <tmmintrin.h>
 
 #include "model/unt_LotteryDef.h"
 
@@ -24,6 +26,53 @@ struct TBetPack {
   // A single bet in bit form ("0" = 1, "1" = 2, "3" = 8).
   static TBetPack FromChipF(const TBinChipF& chip) { return FromBytes(chip.data(), 1, 2, 8); }
 
+  // Any record in bit form to its value form with one byte shuffle: the
+  // highest code of each position, 8 for an empty one, 3 for anything above
+  // 8. Bytes 14 and 15 repeat bytes 12 and 13.
+  [[gnu::always_inline]] static __m128i ValueBytes(const TBinChipF& record) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, record.data(), 8);
+    std::memcpy(&hi, record.data() + 6, 8);
+    const __m128i bits = _mm_min_epu8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
+                                      _mm_set1_epi8(9));
+    const __m128i table = _mm_setr_epi8(8, 0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3);
+    return _mm_shuffle_epi8(table, bits);
+  }
+  // The masks of the value form: a position counts with its highest code.
+  [[gnu::always_inline]] static TBetPack FromValueBytes(__m128i values) {
+    TBetPack p;
+    p.m0 = ByteMask(values, 0);
+    p.m1 = ByteMask(values, 1);
+    p.m3 = ByteMask(values, 3);
+    return p;
+  }
+  [[gnu::always_inline]] static TBetPack FromRecord(const TBinChipF& record) {
+    return FromValueBytes(ValueBytes(record));
+  }
+  // The base-3 numbers of the record's halves as the value form reads them:
+  // positions 1-7 and 8-14, values 0, 1, 3 as digits 0, 1, 2, the first
+  // position of a half the lowest digit. False when a position holds none of
+  // 0, 1 and 3.
+  [[gnu::always_inline]] static bool HalfIndexes(const TBinChipF& record, uint32_t& low, uint32_t& high) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, record.data(), 8);
+    std::memcpy(&hi, record.data() + 6, 8);
+    // Lanes 0-7 hold bytes 0-7, lanes 8-15 bytes 6-13.
+    const __m128i bits = _mm_min_epu8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
+                                      _mm_set1_epi8(9));
+    constexpr char kNone = static_cast<char>(0x80);
+    const __m128i digits =
+        _mm_shuffle_epi8(_mm_setr_epi8(kNone, 0, 1, 1, kNone, kNone, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2), bits);
+    // Digit pairs, then groups of four: bytes 0-6 in the low half of the
+    // register, bytes 7-13 in the high one, each weighed by 3 to its place.
+    const __m128i pairs = _mm_maddubs_epi16(digits, _mm_setr_epi8(1, 3, 1, 3, 1, 3, 1, 0, 0, 1, 1, 3, 1, 3, 1, 3));
+    const __m128i quads = _mm_madd_epi16(pairs, _mm_setr_epi16(1, 9, 81, 729, 1, 3, 27, 243));
+    const __m128i sums = _mm_hadd_epi32(quads, quads);
+    low = static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+    high = static_cast<uint32_t>(_mm_extract_epi32(sums, 1));
+    return _mm_movemask_epi8(digits) == 0;
+  }
+
  private:
   // Two overlapping 8-byte loads cover the 14 bytes without reading past them;
   // a byte compare per code gives the three masks.
@@ -32,15 +81,16 @@ struct TBetPack {
     std::memcpy(&lo, bytes, 8);
     std::memcpy(&hi, bytes + 6, 8);
     const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
-    const auto mask = [v](char code) {
-      const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(code))));
-      return (m & 0xFFu) | ((m >> 2) & 0x3F00u);  // bits 10..15 hold positions 9..14
-    };
     TBetPack p;
-    p.m0 = mask(zero);
-    p.m1 = mask(one);
-    p.m3 = mask(three);
+    p.m0 = ByteMask(v, zero);
+    p.m1 = ByteMask(v, one);
+    p.m3 = ByteMask(v, three);
     return p;
+  }
+  // The positions whose byte is `code`, from the two overlapping loads.
+  [[gnu::always_inline]] static uint32_t ByteMask(__m128i v, char code) {
+    const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(code))));
+    return (m & 0xFFu) | ((m >> 2) & 0x3F00u);  // bits 10..15 hold positions 9..14
   }
 };
 

@@ -26,6 +26,11 @@ class TIndicatorProgram {
   // Failed bounds: admitted ones counted, an unadmitted one gives `decisive`
   // at once. The order of the bounds does not change the answer.
   int Failures(const TBetPack& bet, int decisive) const;
+  // out[k] = Failures of the bet of records[index[k]] (TBetPack::FromRecord)
+  // for every k < n. A bet is read as the base-3 numbers of its halves; the
+  // count table and the class tables answer from those.
+  void FailuresBlock(const TBinChipF* records, const uint16_t* index, size_t n, int decisive,
+                     int32_t* out) const;
   // The value of one compiled bound, for tests.
   int Value(size_t bound, const TBetPack& bet) const;
   size_t Size() const { return order_.size(); }
@@ -58,7 +63,7 @@ class TIndicatorProgram {
     Range range;
   };
   // The fast form for bets without an empty position: one table over the
-  // counts for every count bound, and per neighbour bound its partial sums
+  // counts for every bound the counts decide, and per neighbour bound its partial sums
   // over each half of the bet (positions 1-7 and 8-14) plus the pair across
   // the middle.
   struct HalfSums {
@@ -74,8 +79,28 @@ class TIndicatorProgram {
   };
   std::vector<MaskBound> runs_, gaps_;
   std::vector<Lookup> twoMask_;                         // position-sum bounds
-  std::vector<Other> rest_;                             // everything else
+  struct MixedBound {  // a mixed run over two masks
+    uint8_t a, b;
+    Range range;
+  };
+  std::vector<MixedBound> mixed_;
+  bool dear_ = false;  // any bound beyond the count table in the fast form
+  // The dearer bounds see a half of the bet only through a few small numbers
+  // (a run inside it, the run at the seam, a partial sum...). Halves alike in
+  // all of a group's bounds form one class, and a table over the pairs of
+  // classes holds the group's answer: kDecisiveEntry, or its admitted failures.
+  static constexpr uint8_t kDecisiveEntry = 0xFF;
+  size_t tables_ = 0;                 // groups, none when some dearer bound has no classes
+  std::vector<uint32_t> lowRows_;     // by half index, a row of each group's low class, as an offset
+  std::vector<uint32_t> highRows_;    // by half index, a row of each group's high class
+  std::vector<uint8_t> answers_;      // the groups' tables one after another
+  void BuildClassTables();
+  template <size_t kTables>  // 0: tables_ of them
+  void TabledBlock(const TBinChipF* records, const uint16_t* index, size_t n, int decisive, int32_t* out) const;
   uint32_t FastFailures(const TBetPack& bet) const;
+  uint32_t DearFailures(const TBetPack& bet) const;     // the fast form past the count table
+  uint32_t GeneralFailures(const TBetPack& bet) const;  // any bet, bound by bound
+  int Decide(uint32_t failed, int decisive) const;
   void BuildFastForm(const std::vector<Bound>& bounds);
 
   uint64_t admitted_ = 0;     // bits of bounds whose failure counts one

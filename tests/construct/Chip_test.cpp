@@ -216,8 +216,8 @@ TEST(Chip, ChecksAndFailures) {
       // Settings from a scheme that make no sense fail cleanly.
       {kSel, kModeDanTuo, "x-y", -1, kChipFailedMessage},
       {kSel, kModeMultiDanTuo, "no colon", -1, kChipFailedMessage},
-      {kSel, kModeSmartDanTuo, "10", -1, kChipFailedMessage},
-      {kSel, kModeShrink, "中14保13", -1, kChipFailedMessage},
+      {kSel, kModeSmartDanTuo, "10", -1, "对不起，缩水库文件尚未下载！"},
+      {kSel, kModeShrink, "中14保13", -1, "对不起，缩水库文件尚未下载！"},
   };
   for (const auto& c : cases) {
     const Outcome run = Construct(c.selection, c.mode, c.settings);

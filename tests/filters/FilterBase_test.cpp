@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "TestBets.h"
 
 #include "filters/engine/unt_Filter_Base.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
+#include "model/unt_BinChip.h"
 
 using namespace pd;
 
@@ -172,4 +176,90 @@ TEST(FilterBase, MultipleJudgedAsOneRecord) {
   f.Condition = "平场数:1~1";
   ASSERT_TRUE(Prepare(f));
   EXPECT_EQ(Judge(f, bet), 0);
+}
+
+// Judging a block of records at once against JudgeBet bet by bet, over a
+// sample of the space with doubled and empty positions, for filter lists of
+// every tolerance shape and totals around them.
+TEST(FilterBase, BlockJudgingMatchesBetByBet) {
+  const std::string lines = "胜场数:3~9;平场数:2~6;负场数:2~8;连号个数:2~6;断点数:6~11;积分和:9~32;"
+                            "主场连胜:1~5;主场连平:1~3;主场连负:1~4;胜平连号:2~10;";
+  struct Shape {
+    const char* tolList;
+    bool level;
+    int levelMin, levelMax;
+    bool super;
+    int superMin, superMax;
+    bool cap, inTotal;
+  };
+  const Shape shapes[] = {
+      {"", false, 0, 0, false, 0, 0, false, true},
+      {"胜场数|连号个数|主场连胜|胜平连号|", false, 0, 0, false, 0, 0, false, true},
+      {"胜场数|连号个数|主场连胜|胜平连号|", true, 1, 2, false, 0, 0, false, true},
+      {"胜场数|平场数|负场数|连号个数|断点数|积分和|主场连胜|主场连平|主场连负|胜平连号|", true, 0, 3, true, 1, 4,
+       true, true},
+      {"连号个数|主场连平|", false, 0, 0, true, 0, 0, true, false},
+      {"胜场数|断点数|", true, 2, 2, false, 0, 0, true, false},
+      {"胜场数|平场数|连号个数|断点数|主场连胜|胜平连号|", false, 0, 0, false, 0, 0, true, true},
+  };
+  std::vector<std::unique_ptr<TCommFilter>> common;
+  for (const Shape& s : shapes) {
+    auto f = std::make_unique<TCommFilter>();
+    f->Condition = lines;
+    f->TolList = s.tolList;
+    ASSERT_TRUE(Prepare(*f));
+    f->LevelTolOn = s.level;
+    f->LevelTolMin = s.levelMin;
+    f->LevelTolMax = s.levelMax;
+    f->SuperTolOn = s.super;
+    f->SuperTolMin = s.superMin;
+    f->SuperTolMax = s.superMax;
+    f->CapAtOne = s.cap;
+    f->InTotal = s.inTotal;
+    common.push_back(std::move(f));
+  }
+  // A kind judged bet by bet, beside the block kinds.
+  LineFilter failsInTotal, failsOutside;
+  failsInTotal.Condition = "E|0-1\nF\nX";
+  failsInTotal.InTotal = true;
+  failsOutside.Condition = "F";
+  ASSERT_TRUE(Prepare(failsInTotal));
+  ASSERT_TRUE(Prepare(failsOutside));
+  TFilter* c0 = common[0].get();
+  TFilter* c1 = common[1].get();
+  TFilter* c2 = common[2].get();
+  TFilter* c3 = common[3].get();
+  TFilter* c4 = common[4].get();
+  TFilter* c5 = common[5].get();
+  TFilter* c6 = common[6].get();
+  struct Case {
+    std::vector<TFilter*> filters;
+    int32_t min, max;
+  };
+  const Case cases[] = {
+      {{}, 0, 0},   {{}, 1, 3},   {{c0}, 0, 0},      {{c1}, 0, 0},           {{c1}, 1, 2},
+      {{c2}, 0, 1}, {{c3}, 0, 2}, {{c3}, 2, 5},      {{c4}, 0, 3},           {{c5}, 1, 1},
+      {{c1, c2}, 1, 3},           {{c2, &failsInTotal, c1}, 0, 4},           {{c3, c4, c5}, 0, 2},
+      {{&failsInTotal, c1}, 2, 3}, {{c1, &failsOutside}, 0, 9},              {{c2, c3}, -1, 1000000},   {{c6}, 1, 1},            {{c6, c1}, 1, 2},
+  };
+  std::vector<TBinChipF> records;
+  for (int32_t i = 0; i < kBetCount; i += 211) {
+    TBinChipF r = TLotChip::IndexToChipF(i);
+    if (i % 7 == 0) r[i % 14] |= 8;   // a doubled position
+    if (i % 11 == 0) r[i % 13] = 0;   // an empty one
+    records.push_back(r);
+  }
+  std::vector<uint8_t> drop(kJudgeBlock);
+  TCurBet bet;
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    const Case& cs = cases[c];
+    for (size_t begin = 0; begin < records.size(); begin += kJudgeBlock) {
+      const size_t n = std::min(kJudgeBlock, records.size() - begin);
+      JudgeBets(cs.filters.data(), cs.filters.size(), cs.min, cs.max, records.data() + begin, n, drop.data());
+      for (size_t k = 0; k < n; ++k) {
+        bet.Set(records[begin + k]);
+        ASSERT_EQ(drop[k] != 0, JudgeBet(cs.filters, cs.min, cs.max, bet)) << "case " << c << " record " << begin + k;
+      }
+    }
+  }
 }

@@ -1,3 +1,4 @@
+#include "construct/MatrixFixture.h"
 #include "app/ui/MainForm.h"
 
 #include <QAction>
@@ -317,6 +318,30 @@ class MainFormTest : public QObject {
     Child<QAction>(window, "actCombine")->trigger();
     QCOMPARE(Child<QListWidget>(window, "lstResult")->count(), 1);
     QCOMPARE(Count(window), QStringLiteral("8"));
+  }
+
+  void reductionByTheLibraryAndUndo() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QVERIFY(pd::test::WriteLibrary(pd::app::Path("Matrix")));
+    TfrmMain window;
+    Child<QAction>(window, "actShrink101")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("投注结果为空，请先进行投注操作！"));
+
+    window.CurrentSet().AddChip("(310)(310)(310)(310)3333333333");
+    window.ShowPage(1);
+    Child<QAction>(window, "actShrink101")->trigger();
+    QCOMPARE(Count(window), QStringLiteral("9"));
+    QVERIFY(messenger.Texts(Kind::Info).last().startsWith(U("缩水处理前：81 注\r\n缩水处理后：9 注\r耗时：")));
+    Child<QAction>(window, "actUndo")->trigger();
+    QCOMPARE(Count(window), QStringLiteral("81"));
+    // Five triples: the library has no design, the set stays.
+    window.CurrentSet().Clear();
+    window.CurrentSet().AddChip("(310)(310)(310)(310)(310)333333333");
+    window.ShowPage(1);
+    Child<QAction>(window, "actShrink102")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Error).last(), U("对不起，暂时无法对该组合类型的投注复式进行缩水！"));
+    QCOMPARE(Count(window), QStringLiteral("243"));
   }
 
   void resultFilesRoundTrip() {

@@ -30,6 +30,7 @@
 #include "app/TempFolder.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
+#include "construct/unt_ShrinkUnit.h"
 #include "app/ui/ProgressForm.h"
 
 namespace pd::ui {
@@ -249,6 +250,21 @@ void TfrmMainBase::BuildMenu() {
   actShuffle_ = result->addAction(U("乱序重排"), this, &TfrmMainBase::ShuffleResult);
   actShuffle_->setObjectName(QStringLiteral("actShuffle"));
 
+  // Reductions: by the matrix library (101..103) and by the greedy covering (1..10).
+  result->addSeparator();
+  QMenu* library = result->addMenu(U("自由缩水"));
+  library->setObjectName(QStringLiteral("mnuFreeShrink"));
+  for (int tag = 101; tag <= 103; ++tag) {
+    QAction* action = library->addAction(U("中14保%1缩水").arg(114 - tag), this, [this, tag] { ShrinkResult(tag); });
+    action->setObjectName(QStringLiteral("actShrink%1").arg(tag));
+  }
+  QMenu* greedy = result->addMenu(U("投注结果缩水"));
+  greedy->setObjectName(QStringLiteral("mnuResultShrink"));
+  for (int tag = 1; tag <= 10; ++tag) {
+    QAction* action = greedy->addAction(U("中14保%1缩水").arg(14 - tag), this, [this, tag] { ShrinkResult(tag); });
+    action->setObjectName(QStringLiteral("actShrink%1").arg(tag));
+  }
+
   QMenu* tools = menuBar()->addMenu(U("工具"));
   tools->setObjectName(QStringLiteral("mnuTools"));
   QAction* notepad = tools->addAction(U("记事本"), this, &TfrmMainBase::OpenInTextEditor);
@@ -415,6 +431,37 @@ void TfrmMainBase::SortResult(int tag) {
   job.finish = [this] { ShowPage(1); };
   RunJob(std::move(job));
   if (!failure->empty()) pd::ui::Messenger().Error(QString::fromStdString(*failure));
+}
+
+void TfrmMainBase::ShrinkResult(int tag) {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U(pd::kShrinkEmptyMessage));
+    return;
+  }
+  const std::string former = lblResultCount_->text().toStdString();
+  const auto start = std::chrono::steady_clock::now();
+  auto outcome = std::make_shared<std::pair<int64_t, std::string>>(0, std::string());
+  pd::app::Job job;
+  job.work = [this, tag, outcome] {
+    pd::app::IProgressSink* progress = Progress();
+    undo_->Snapshot(progress);
+    if (!current_.SplitMultiples(progress)) {
+      outcome->first = pd::kShrinkCancelled;
+      return false;
+    }
+    outcome->first = pd::ShrinkResult(current_, tag, {}, progress, outcome->second);
+    return outcome->first >= 0;
+  };
+  job.finish = [this] { ShowPage(1); };
+  RunJob(std::move(job));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (outcome->first == pd::kShrinkCancelled) {
+    pd::ui::Messenger().Info(U(pd::kShrinkCancelledMessage));
+  } else if (outcome->first < 0) {
+    pd::ui::Messenger().Error(QString::fromStdString(outcome->second));
+  } else if (config_.showChipInfo) {
+    pd::ui::Messenger().Info(QString::fromStdString(pd::ShrinkReport(former, current_.BetTotal(), seconds)));
+  }
 }
 
 void TfrmMainBase::ShuffleResult() {

@@ -86,6 +86,8 @@ class TfrmMainBase : public QMainWindow {
   void SortResult(int tag);
   // "乱序重排": the records in a random order seeded from the clock, page 1.
   void ShuffleResult();
+  // Reduces the current set by the covering of the menu tag (see ShrinkResult).
+  void ShrinkResult(int tag);
   // "记事本": the current set as text in a temporary file, opened on the desktop.
   void OpenInTextEditor();
   // "计算器": starts the calculator (FindCalculator with the "zc.ini" setting).

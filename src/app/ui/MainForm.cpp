@@ -29,6 +29,7 @@
 #include "app/ui/CoolImmitForm.h"
 #include "app/ui/FZDTSetForm.h"
 #include "app/ui/FilterSlotsFrame.h"
+#include "app/ui/FsKeepSetForm.h"
 #include "app/ui/InputForm.h"
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
@@ -155,7 +156,12 @@ void TfrmMain::BuildChipPanel() {
   connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
   const auto modeChanged = [this] {
     const std::string mode = cbxChipMode_->currentText().toStdString();
-    btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit);
+    const bool shrink = mode == pd::kModeShrink || mode == pd::kModeMultiShrink;
+    btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit || shrink ||
+                            mode == pd::kModeDanShrink);
+    // The reduction modes start from their guarantee (and kept mask).
+    if ((shrink || mode == pd::kModeDanShrink) && !edtChipSet_->text().startsWith(U("中14保")))
+      edtChipSet_->setText(shrink ? U("中14保13") : U("中14保13:nnnnnnnnnnnnnn"));
   };
   connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, modeChanged);
   modeChanged();
@@ -266,6 +272,8 @@ void TfrmMain::ModeSettings() {
     accepted = TfrmFZDTSet::Ask(this, text);
   else if (mode == pd::kModeColdImmit)
     accepted = TfrmCoolImmit::Ask(this, fraChip_->GetSelection(), text);
+  else if (mode == pd::kModeShrink || mode == pd::kModeMultiShrink || mode == pd::kModeDanShrink)
+    accepted = TfrmFsKeepSet::Ask(this, mode == pd::kModeDanShrink, text);
   if (accepted) edtChipSet_->setText(text);
 }
 
@@ -275,6 +283,8 @@ void TfrmMain::FillChip() {
   chip_.selection = text.empty() ? std::string() : pd::TAChipFunc::StdToNumStr(text);
   chip_.modeName = cbxChipMode_->currentText().toStdString();
   chip_.modeSettings = edtChipSet_->text().trimmed().toStdString();
+  // "加胆缩水" brings its own mask; otherwise the scheme's, never a former run's.
+  chip_.keptMultiples = schemeKept_;
   chip_.matchMask = pd::kFullMask;
   chip_.SetTarget(&current_);
 }
@@ -438,6 +448,7 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
     pd::ui::Messenger().Error(U("投注方案调出失败，请检查文件是否正确！"));
     return false;
   }
+  schemeKept_ = chip_.keptMultiples.empty() ? pd::kEmptyMask : chip_.keptMultiples;
   fraChip_->Clear();
   fraChip_->SetSelection(Q(chip_.selection));
   const int mode = cbxChipMode_->findText(Q(chip_.modeName));

@@ -93,6 +93,7 @@ class TfrmMain : public TfrmMainBase {
   void FillFactory();
 
   pd::TChip chip_;
+  std::string schemeKept_ = pd::kEmptyMask;  // "复式保留" of the loaded scheme
   pd::TFilterFactory factory_;
   pd::TdmLottery dm_;
   bool dbOpen_ = false;

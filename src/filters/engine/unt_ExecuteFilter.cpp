@@ -24,29 +24,38 @@ struct Slice {
   bool cancelled = false;
 };
 
-// Judges one run of records. Progress goes out from the first slice only,
-// about a hundred times a run, and the cancel flag is read there too.
+// Judges one run of records, a block at a time. Progress goes out from the
+// first slice only, about a hundred times a run, and the cancel flag is read
+// there too.
 void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, app::IProgressSink* progress,
                 bool reports) {
-  TCurBet bet;
   const std::vector<TFilter*> filters = factory.List();
   uint8_t* kept = slice.kept;
   uint8_t* deleted = slice.deleted;
-  for (size_t n = 0; n < slice.count; ++n) {
-    bet.Set(slice.first[n]);
+  uint8_t drop[kJudgeBlock];
+  size_t nextLook = 0;
+  for (size_t begin = 0; begin < slice.count; begin += kJudgeBlock) {
+    const size_t n = std::min(kJudgeBlock, slice.count - begin);
+    const TBinChipF* records = slice.first + begin;
+    JudgeBets(filters.data(), filters.size(), factory.TotalMin, factory.TotalMax, records, n, drop);
     // Without a branch on the verdict: the record goes to the set chosen by
     // it, and only that set's end moves.
-    const size_t drop = JudgeBet(filters.data(), filters.size(), factory.TotalMin, factory.TotalMax, bet) ? 1 : 0;
-    uint8_t* out = drop ? deleted : kept;
-    std::memcpy(out, slice.first[n].data(), kChipRecordWidth);
-    deleted += drop * kChipRecordWidth;
-    kept += (1 - drop) * kChipRecordWidth;
-    if (n % step == 0) {
-      if (reports && progress) progress->SetPosition(static_cast<int64_t>(n + 1));
-      if (app::CancelFlag().load(std::memory_order_relaxed)) {
-        slice.cancelled = true;
-        break;
-      }
+    for (size_t k = 0; k < n; ++k) {
+      const size_t d = 0 - static_cast<size_t>(drop[k]);  // all ones when deleted
+      uint8_t* out = d ? deleted : kept;
+      std::memcpy(out, records[k].data(), kChipRecordWidth);
+      deleted += d & kChipRecordWidth;
+      kept += ~d & kChipRecordWidth;
+    }
+    // Every step's position goes out once its block is judged.
+    bool stop = false;
+    for (; nextLook < begin + n && !stop; nextLook += step) {
+      if (reports && progress) progress->SetPosition(static_cast<int64_t>(nextLook + 1));
+      stop = app::CancelFlag().load(std::memory_order_relaxed);
+    }
+    if (stop) {
+      slice.cancelled = true;
+      break;
     }
   }
   slice.keptCount = static_cast<size_t>(kept - slice.kept) / kChipRecordWidth;

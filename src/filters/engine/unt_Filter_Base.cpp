@@ -1,5 +1,7 @@
 #include "filters/engine/unt_Filter_Base.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -23,27 +25,13 @@ std::string RangeText(const char* label, int32_t min, int32_t max) {
 
 void TCurBet::Set(const TBinChipF& record) {
   chipF = record;
-  // Bit form to value form with one byte shuffle: the highest code of each
-  // position, 8 for an empty one, 3 for anything above 8.
-  uint64_t lo, hi;
-  std::memcpy(&lo, record.data(), 8);
-  std::memcpy(&hi, record.data() + 6, 8);
-  const __m128i bits = _mm_min_epu8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
-                                    _mm_set1_epi8(9));
-  const __m128i table = _mm_setr_epi8(8, 0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3);
-  const __m128i values = _mm_shuffle_epi8(table, bits);
+  const __m128i values = TBetPack::ValueBytes(record);
   const uint64_t dlo = static_cast<uint64_t>(_mm_cvtsi128_si64(values));
   const uint64_t dhi = static_cast<uint64_t>(_mm_extract_epi64(values, 1));
   std::memcpy(chipD.data(), &dlo, 8);
   std::memcpy(chipD.data() + 6, &dhi, 8);
   // The masks come from the register, not from chipD just stored.
-  const auto mask = [values](char code) {
-    const auto m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_set1_epi8(code))));
-    return (m & 0xFFu) | ((m >> 2) & 0x3F00u);
-  };
-  pack.m0 = mask(0);
-  pack.m1 = mask(1);
-  pack.m3 = mask(3);
+  pack = TBetPack::FromValueBytes(values);
 }
 
 std::string TCurBet::Text() const { return TAChipFunc::BinChipFToStdStr(chipF); }
@@ -67,6 +55,76 @@ void TFilter::Evaluate(const TCurBet&, int& errors, int& superErrors) const {
 void TFilter::EvaluateDetailed(const TCurBet&, bool, TDebugResult& result) const {
   result.Reset();
   result.FilterName = Name;
+}
+
+void TFilter::JudgeBlock(const TBinChipF* records, const uint16_t* index, size_t n, int32_t* out) const {
+  TCurBet bet;
+  for (size_t k = 0; k < n; ++k) {
+    bet.Set(records[index[k]]);
+    out[k] = Judge(*this, bet);
+  }
+}
+
+void JudgeBets(TFilter* const* filters, size_t count, int32_t totalMin, int32_t totalMax,
+               const TBinChipF* records, size_t n, uint8_t* drop) {
+  int64_t sum[kJudgeBlock];
+  uint16_t open[kJudgeBlock];  // the bets no filter has decided yet
+  int32_t judged[kJudgeBlock];
+  static const std::array<uint16_t, kJudgeBlock> every = [] {
+    std::array<uint16_t, kJudgeBlock> a{};
+    for (size_t k = 0; k < kJudgeBlock; ++k) a[k] = static_cast<uint16_t>(k);
+    return a;
+  }();
+  if (count == 0) {
+    for (size_t k = 0; k < n; ++k) drop[k] = 0 < totalMin ? 1 : 0;
+    return;
+  }
+  // The same two cuts as JudgeBet after each filter; the undecided close up.
+  filters[0]->JudgeBlock(records, every.data(), n, judged);
+  const bool firstInTotal = filters[0]->InTotal;
+  if (count == 1) {
+    // The sum is the one answer.
+    const int32_t top = firstInTotal ? totalMax : std::min(totalMax, 0);
+    // Sixteen answers at a time: each compare gives -1 or 0, packed to bytes.
+    const __m128i tops = _mm_set1_epi32(top), mins = _mm_set1_epi32(totalMin), one = _mm_set1_epi8(1);
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+      __m128i out[4];
+      for (int q = 0; q < 4; ++q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(judged + k + 4 * q));
+        out[q] = _mm_or_si128(_mm_cmpgt_epi32(a, tops), _mm_cmplt_epi32(a, mins));
+      }
+      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(drop + k), _mm_and_si128(bytes, one));
+    }
+    for (; k < n; ++k) drop[k] = static_cast<uint8_t>((judged[k] > top) | (judged[k] < totalMin));
+    return;
+  }
+  size_t left = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t a = judged[k];
+    sum[k] = a;
+    const bool deleted = a > totalMax || (a > 0 && !firstInTotal);
+    drop[k] = deleted ? 1 : 0;
+    open[left] = static_cast<uint16_t>(k);
+    left += deleted ? 0 : 1;
+  }
+  for (size_t i = 1; i < count && left > 0; ++i) {
+    filters[i]->JudgeBlock(records, open, left, judged);
+    const bool inTotal = filters[i]->InTotal;
+    size_t next = 0;
+    for (size_t j = 0; j < left; ++j) {
+      const uint16_t k = open[j];
+      const int32_t a = judged[j];
+      sum[k] += a;
+      const bool deleted = sum[k] > totalMax || (a > 0 && !inTotal);
+      drop[k] = deleted ? 1 : 0;
+      open[next] = k;
+      next += deleted ? 0 : 1;
+    }
+    left = next;
+  }
+  for (size_t j = 0; j < left; ++j) drop[open[j]] = sum[open[j]] < totalMin ? 1 : 0;
 }
 
 int TFilter::FitRanges(std::vector<std::string>&, const std::vector<TBinChipF>&, int64_t) { return 0; }

@@ -13,12 +13,15 @@
 
 namespace pd {
 
+// Records judged together by one call of TFilter::JudgeBlock at most.
+inline constexpr size_t kJudgeBlock = 1024;
+
 // The bet under judgement, in every form a filter may want. Filters only read
 // it, so several judges can run side by side with a bet each.
 struct TCurBet {
   TBinChipF chipF;  // bit form of the record
   TBinChipD chipD;  // value form: the highest code of a position
-  TBetPack pack;    // masks of the positions holding 0, 1 and 3
+  TBetPack pack;    // masks of the positions holding 0, 1 and 3: TBetPack::FromRecord
 
   void Set(const TBinChipF& record);
   // The bet in standard notation; formatted on demand, never in hot loops.
@@ -76,6 +79,10 @@ class TFilter {
   // answers the number of lines changed. Kinds without fitting answer 0.
   virtual int FitRanges(std::vector<std::string>& lines, const std::vector<TBinChipF>& bets,
                         int64_t coverage);
+  // out[k] = Judge(*this, bet of records[index[k]]) for every k < n, n at most
+  // kJudgeBlock. Kinds that can judge many bets at once without a call per bet
+  // override it; the answer must stay that of Judge.
+  virtual void JudgeBlock(const TBinChipF* records, const uint16_t* index, size_t n, int32_t* out) const;
   // A kind whose class this build does not have: it never prepares.
   virtual bool Available() const { return false; }
 
@@ -149,6 +156,12 @@ inline bool JudgeBet(TFilter* const* filters, size_t count, int32_t totalMin, in
   }
   return sum < totalMin;
 }
+
+// JudgeBet for each of n records (n at most kJudgeBlock): drop[k] is 1 when
+// records[k] is to be deleted, else 0. Every filter judges a block of the bets
+// still undecided by the filters before it.
+void JudgeBets(TFilter* const* filters, size_t count, int32_t totalMin, int32_t totalMax,
+               const TBinChipF* records, size_t n, uint8_t* drop);
 
 inline bool JudgeBet(const std::vector<TFilter*>& filters, int32_t totalMin, int32_t totalMax,
                      const TCurBet& bet) {

@@ -197,6 +197,13 @@ void TCommFilter::Evaluate(const TCurBet& bet, int& errors, int& superErrors) co
   errors = program_.Failures(bet.pack, kUntoleratedFailure);
 }
 
+void TCommFilter::JudgeBlock(const TBinChipF* records, const uint16_t* index, size_t n, int32_t* out) const {
+  program_.FailuresBlock(records, index, n, kUntoleratedFailure, out);
+  // Without a tolerance or a cap the failures are the answer already.
+  if (LevelTolOn || SuperTolOn || CapAtOne)
+    for (size_t k = 0; k < n; ++k) out[k] = ApplyTolerances(*this, out[k], 0);
+}
+
 int TCommFilter::LineValue(size_t line, const TCurBet& bet) const {
   return TLotFunc::IndicatorValue(Entries[line].number, bet.pack);
 }

@@ -44,6 +44,8 @@ class TCommFilter final : public TCommFilterBase {
   bool ParseLines() override;
   // The hot path: each line's evaluator is looked up once, when parsed.
   void Evaluate(const TCurBet& bet, int& errors, int& superErrors) const override;
+  // The program judges the whole block; Evaluate's answer, bet by bet.
+  void JudgeBlock(const TBinChipF* records, const uint16_t* index, size_t n, int32_t* out) const override;
   int LineValue(size_t line, const TCurBet& bet) const override;
   int IndicatorNumber(const std::string& name) const override;
 
