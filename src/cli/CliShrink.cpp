@@ -157,7 +157,8 @@ void RegisterMatrixBuild(CLI::App* matrix, CommandResult& result) {
                   "only these shapes, \"D:T\" (doubles:triples) or keys, comma separated; the other designs "
                   "of an existing file are kept");
   cmd->add_option("--time-limit", o->timeLimit, "cap in seconds per design (0: none)");
-  cmd->add_option("--effort", o->effort, "search effort (1 is the shipped library's)");
+  cmd->add_option("--effort", o->effort,
+                  "search effort (1 is the shipped library's; a few hard shapes get six times as much)");
   cmd->add_option("--threads", o->threads, "designs searched at once (default: cores)");
   cmd->callback([o, &result] {
     std::vector<int> kinds;
@@ -212,7 +213,7 @@ void RegisterMatrixBuild(CLI::App* matrix, CommandResult& result) {
           TCoveringShape shape{d, t, MatrixMisses(kind)};
           TCoveringOptions options;
           options.seed = o->seed * 1000003ull + static_cast<uint64_t>(shape.misses * 256 + d * 16 + t);
-          options.effort = o->effort;
+          options.effort = o->effort * EffortScale(shape);
           options.timeLimitSec = o->timeLimit;
           const auto start = std::chrono::steady_clock::now();
           TCoveringResult found = SearchCovering(shape, options);

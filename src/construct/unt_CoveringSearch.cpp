@@ -647,6 +647,10 @@ bool VerifyCovering(const TCoveringShape& shape, const std::vector<uint32_t>& wo
   return true;
 }
 
+double EffortScale(const TCoveringShape& shape) {
+  return shape.d == 0 && (shape.t == 9 || shape.t == 10) && shape.misses <= 2 ? 6.0 : 1.0;
+}
+
 TCoveringResult SearchCovering(const TCoveringShape& shape, const TCoveringOptions& options) {
   TCoveringResult result;
   if (shape.d < 0 || shape.t < 0 || shape.d + shape.t > kMaxPositions) return result;

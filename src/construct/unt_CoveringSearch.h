@@ -52,6 +52,12 @@ struct TCoveringResult {
   std::string method;           // a short description ("hamming", "cosets k=6", "tabu", ...)
 };
 
+// How much more effort the shipped library spends on a shape than on the
+// others: the pure three-choice shapes of 9 and 10 positions with one or two
+// misses are where the search needs long runs to come near the best known
+// designs. 1 everywhere else.
+double EffortScale(const TCoveringShape& shape);
+
 // Searches for a small design of the shape. Always returns a valid design
 // (never larger than the plain greedy one) unless cancelled (then empty).
 TCoveringResult SearchCovering(const TCoveringShape& shape, const TCoveringOptions& options);
