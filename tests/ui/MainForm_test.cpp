@@ -389,6 +389,53 @@ class MainFormTest : public QObject {
     QVERIFY(!window.LoadSchemeFrom(home_.filePath(QStringLiteral("missing.zcp"))));
     QCOMPARE(messenger.Texts(Kind::Error).last(), U("投注方案调出失败，请检查文件是否正确！"));
   }
+  void schemePartsTravelAloneAndNewSchemeClears() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString chipFile = home_.filePath(QStringLiteral("chip.zcp"));
+    const QString filterFile = home_.filePath(QStringLiteral("filter.zcp"));
+    {
+      TfrmMain window;
+      SetSelection(window, kEight);
+      auto* modes = Child<QComboBox>(window, "cbxChipMode");
+      modes->setCurrentIndex(modes->findText(U("标准注水")));
+      Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("10-14"));
+      Child<QCheckBox>(window, "chkCommFlt3")->setChecked(true);
+      QVERIFY(window.SavePartTo(chipFile, true));
+      QVERIFY(window.SavePartTo(filterFile, false));
+    }
+    TfrmMain window;
+    // The filter part alone leaves the selection as it is.
+    QVERIFY(window.LoadPartFrom(filterFile, false));
+    QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
+    QCOMPARE(Selection(window), U(kNoSelection));
+    // The construction part alone leaves the filter panel as it is.
+    QVERIFY(window.LoadPartFrom(chipFile, true));
+    QCOMPARE(Selection(window), U(kEight));
+    QCOMPARE(Child<QComboBox>(window, "cbxChipMode")->currentText(), U("标准注水"));
+    QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
+    QVERIFY(window.Modified());
+
+    // "新建投注方案": after the prompt (No: do not save) everything is cleared.
+    Construct(window, kEight);
+    messenger.Answer(pd::ui::IMessenger::Reply::No);
+    Child<QAction>(window, "actNewScheme")->trigger();
+    QCOMPARE(Selection(window), U(kNoSelection));
+    QVERIFY(!Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
+    QCOMPARE(Count(window), QStringLiteral("0"));
+    QVERIFY(!window.Modified());
+
+    // "清空过滤条件" asks first; No keeps the panel.
+    QVERIFY(window.LoadPartFrom(filterFile, false));
+    messenger.Answer(pd::ui::IMessenger::Reply::No);
+    Child<QAction>(window, "actClearFilter")->trigger();
+    QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
+    messenger.Answer(pd::ui::IMessenger::Reply::Yes);
+    Child<QAction>(window, "actClearFilter")->trigger();
+    QVERIFY(!Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
+    QCOMPARE(messenger.Texts(Kind::Ask).last(), U("确实要清空当前全部过滤条件吗？"));
+  }
+
   void issueBoxSelectsTheCurrentIssueAndGoesIntoSchemes() {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);

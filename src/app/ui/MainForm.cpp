@@ -70,10 +70,21 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   statusBar()->addWidget(stpChip_, 1);
 
   QMenu* scheme = SchemeMenu();
-  QAction* load = scheme->addAction(U("调出投注方案"), this, &TfrmMain::LoadScheme);
-  load->setObjectName(QStringLiteral("actLoadScheme"));
-  QAction* save = scheme->addAction(U("保存投注方案"), this, [this] { SaveScheme(); });
-  save->setObjectName(QStringLiteral("actSaveScheme"));
+  const auto addSchemeAction = [this, scheme](const char* name, const char* caption, auto slot) {
+    QAction* action = scheme->addAction(U(caption), this, slot);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  addSchemeAction("actNewScheme", "新建投注方案", [this] { NewScheme(); });
+  addSchemeAction("actLoadScheme", "调出投注方案", [this] { LoadScheme(); });
+  addSchemeAction("actSaveScheme", "保存投注方案", [this] { SaveScheme(); });
+  scheme->addSeparator();
+  addSchemeAction("actLoadChipSet", "调出投注设置", [this] { LoadPart(true); });
+  addSchemeAction("actSaveChipSet", "保存投注设置", [this] { SavePart(true); });
+  addSchemeAction("actLoadFilterSet", "调出过滤设置", [this] { LoadPart(false); });
+  addSchemeAction("actSaveFilterSet", "保存过滤设置", [this] { SavePart(false); });
+  scheme->addSeparator();
+  addSchemeAction("actClearFilter", "清空过滤条件", [this] { ClearFilter(); });
   if (auto* system = menuBar()->findChild<QMenu*>(QStringLiteral("mnuSystem"))) {
     auto* showIssue = new QAction(U("显示当前期号"), this);
     showIssue->setObjectName(QStringLiteral("actShowIssue"));
@@ -448,6 +459,14 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
     pd::ui::Messenger().Error(U("投注方案调出失败，请检查文件是否正确！"));
     return false;
   }
+  ShowChipSettings();
+  SetPanelState(pd::app::PanelStateFrom(loaded));
+  schemeFile_ = fileName;
+  modified_ = false;
+  return true;
+}
+
+void TfrmMain::ShowChipSettings() {
   schemeKept_ = chip_.keptMultiples.empty() ? pd::kEmptyMask : chip_.keptMultiples;
   fraChip_->Clear();
   fraChip_->SetSelection(Q(chip_.selection));
@@ -463,10 +482,84 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
     }
     cbxIssue_->setCurrentIndex(index);
   }
-  SetPanelState(pd::app::PanelStateFrom(loaded));
-  schemeFile_ = fileName;
+}
+
+void TfrmMain::NewScheme() {
+  if (!QuerySave()) return;
+  fraChip_->Clear();
+  SetPanelState(pd::app::TFilterPanelState{});
+  current_.Clear();
+  ShowPage(1);
+  schemeKept_ = pd::kEmptyMask;
+  schemeFile_.clear();
   modified_ = false;
+}
+
+void TfrmMain::ClearFilter() {
+  if (!pd::ui::Messenger().Ask(U("确实要清空当前全部过滤条件吗？"))) return;
+  SetPanelState(pd::app::TFilterPanelState{});
+  modified_ = true;
+}
+
+QString TfrmMain::ChoosePartFile(bool save, bool chipPart) {
+  if (!save)
+    return QFileDialog::getOpenFileName(this, U(chipPart ? "调出投注设置" : "调出过滤设置"), UserFolder(),
+                                        pd::ui::QtFileFilter(U(kSchemeFilter)));
+  const QString name = cbxIssue_->currentText().trimmed() + U(chipPart ? "投注方案.zcp" : "过滤方案.zcp");
+  const QString file = QFileDialog::getSaveFileName(this, U(chipPart ? "保存投注设置" : "保存过滤设置"),
+                                                    UserFolder() + "/" + name, pd::ui::QtFileFilter(U(kSchemeFilter)));
+  if (file.isEmpty()) return file;
+  return QFileInfo(file).suffix().isEmpty() ? file + ".zcp" : file;
+}
+
+bool TfrmMain::LoadPartFrom(const QString& fileName, bool chipPart) {
+  const std::string name = fileName.toStdString();
+  bool ok = QFileInfo(fileName).isFile();
+  if (ok && chipPart) {
+    ok = chip_.LoadSettings(name);
+    if (ok) ShowChipSettings();
+  } else if (ok) {
+    pd::TFilterFactory loaded;
+    std::string message;
+    ok = loaded.LoadFromFile(name, message);
+    if (ok) SetPanelState(pd::app::PanelStateFrom(loaded));
+  }
+  if (!ok) {
+    pd::ui::Messenger().Error(U("投注方案调出失败，请检查文件是否正确！"));
+    return false;
+  }
+  modified_ = true;
   return true;
+}
+
+bool TfrmMain::SavePartTo(const QString& fileName, bool chipPart) {
+  const std::string name = fileName.toStdString();
+  std::string message;
+  bool ok = false;
+  if (chipPart) {
+    // Only section "投注" changes; the file's filter sections stay.
+    FillChip();
+    ok = chip_.SaveSettings(name, message);
+  } else {
+    QFile::remove(fileName);
+    FillFactory();
+    ok = factory_.SaveToFile(name, message);
+  }
+  if (ok)
+    pd::ui::Messenger().Info(U("保存投注方案成功！"));
+  else
+    pd::ui::Messenger().Error(U("保存投注方案失败，请检查设置条件是否正确！"));
+  return ok;
+}
+
+void TfrmMain::LoadPart(bool chipPart) {
+  const QString file = ChoosePartFile(false, chipPart);
+  if (!file.isEmpty()) LoadPartFrom(file, chipPart);
+}
+
+void TfrmMain::SavePart(bool chipPart) {
+  const QString file = ChoosePartFile(true, chipPart);
+  if (!file.isEmpty()) SavePartTo(file, chipPart);
 }
 
 void TfrmMain::Startup(const QStringList& arguments) {

@@ -41,6 +41,9 @@ class TfrmMain : public TfrmMainBase {
   // Scheme files (".zcp"): section "投注" and the filter sections.
   bool SaveSchemeTo(const QString& fileName);
   bool LoadSchemeFrom(const QString& fileName);
+  // One part of a scheme file: section "投注" (chipPart) or the filter sections.
+  bool LoadPartFrom(const QString& fileName, bool chipPart);
+  bool SavePartTo(const QString& fileName, bool chipPart);
 
   // After the window is shown: loads the scheme named by the first non-option
   // argument, else (with "AutoLoadProj") "LastProj.tmp"; focus to the issue
@@ -61,6 +64,10 @@ class TfrmMain : public TfrmMainBase {
   void Filter();          // "过滤"
   bool SaveScheme();      // "保存投注方案"; false when not saved
   void LoadScheme();      // "调出投注方案"
+  void NewScheme();       // "新建投注方案"
+  void ClearFilter();     // "清空过滤条件"
+  void LoadPart(bool chipPart);  // "调出投注设置" / "调出过滤设置"
+  void SavePart(bool chipPart);  // "保存投注设置" / "保存过滤设置"
   void ShowIssues();      // "显示当前期号": refills the issue box
   void ShowAbout();       // "关于 ..."
   // "投注结果还原": the selection becomes the smallest one holding every bet.
@@ -83,6 +90,9 @@ class TfrmMain : public TfrmMainBase {
   void IssueChanged();
   void SetModified() { modified_ = true; }
   void SetPanelState(const pd::app::TFilterPanelState& panel);
+  // The construction object's settings into the controls.
+  void ShowChipSettings();
+  QString ChoosePartFile(bool save, bool chipPart);
   // Writes the scheme; no message.
   bool WriteScheme(const QString& fileName);
   void SaveWindowState();
