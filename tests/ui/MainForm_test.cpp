@@ -9,10 +9,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QValidator>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 
 #include <QTextStream>
@@ -273,6 +278,52 @@ class MainFormTest : public QObject {
     QCOMPARE(list->count(), 1000);
     Child<QPushButton>(window, "btnLastPage")->click();
     QCOMPARE(list->count(), 1);
+    QCOMPARE(Child<QLineEdit>(window, "edtCurPage")->text(), QStringLiteral("2"));
+  }
+
+  void pageBoxJumpsAndClamps() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    for (int i = 0; i < 2500; ++i) window.CurrentSet().AddChip("33333333333333");
+    window.ShowPage(1);
+    auto* box = Child<QLineEdit>(window, "edtCurPage");
+    auto* page = Child<QLabel>(window, "lblTotalPage");
+    const struct {
+      const char* typed;
+      const char* shown;
+    } cases[] = {{"2", "第 2/3 页"}, {"99999", "第 3/3 页"}, {"0", "第 1/3 页"}};
+    for (const auto& c : cases) {
+      box->setText(QString::fromLatin1(c.typed));
+      Child<QPushButton>(window, "btnGoPage")->click();
+      QCOMPARE(page->text(), U(c.shown));
+    }
+    QString typed = QStringLiteral("12a");
+    int at = 0;
+    QCOMPARE(box->validator()->validate(typed, at), QValidator::Invalid);
+    box->setText(QString());
+    Child<QPushButton>(window, "btnGoPage")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，请输入正确的页码！"));
+  }
+
+  void selectedRowsAreDeletedAndCopied() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    for (int i = 0; i < 1005; ++i) window.CurrentSet().AddChip(i % 2 ? "33333333333333" : "(31)1111111111111");
+    window.ShowPage(2);  // records 1001..1005
+    auto* list = Child<QListWidget>(window, "lstResult");
+    list->item(1)->setSelected(true);
+    list->item(2)->setSelected(true);
+    Child<QAction>(window, "actCopySelected")->trigger();
+    // From the last selected row up to the first.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("(13)1111111111111\r\n33333333333333\r\n"));
+    Child<QAction>(window, "actDeleteSelected")->trigger();
+    QCOMPARE(window.CurrentSet().RecordCount(), 1003);
+    QCOMPARE(Count(window), QStringLiteral("1505"));  // 1508 bets less 1 and 2
+    QCOMPARE(list->count(), 3);
+    Child<QAction>(window, "actUndo")->trigger();
+    QCOMPARE(window.CurrentSet().RecordCount(), 1005);
   }
 
   void undoAndRedoStepThroughConstructions() {

@@ -12,7 +12,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QRegularExpressionValidator>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -31,6 +36,7 @@
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
 #include "construct/unt_ShrinkUnit.h"
+#include "model/unt_AChipFunc.h"
 #include "app/ui/ProgressForm.h"
 
 namespace pd::ui {
@@ -198,7 +204,30 @@ void TfrmMainBase::BuildResultPanel() {
   btnPriorPage_ = pageButton("btnPriorPage", "<<上页", &TfrmMainBase::PriorPage);
   btnNextPage_ = pageButton("btnNextPage", "下页>>", &TfrmMainBase::NextPage);
   btnLastPage_ = pageButton("btnLastPage", "末页", &TfrmMainBase::LastPage);
+  edtCurPage_ = new QLineEdit(grpResult_);
+  edtCurPage_->setObjectName(QStringLiteral("edtCurPage"));
+  edtCurPage_->setMaximumWidth(70);
+  // Digits only; an empty box is still allowed while typing.
+  edtCurPage_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCurPage_));
+  paging->addWidget(edtCurPage_);
+  connect(edtCurPage_, &QLineEdit::returnPressed, this, &TfrmMainBase::GoToPage);
+  pageButton("btnGoPage", "跳到", &TfrmMainBase::GoToPage);
   layout->addLayout(paging);
+
+  actDeleteSelected_ = makeAction("actDeleteSelected", "删除选中注", &TfrmMainBase::DeleteSelected);
+  actCopySelected_ = makeAction("actCopySelected", "复制选中注(&C)", &TfrmMainBase::CopySelected);
+  lstResult_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lstResult_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QListWidgetItem* item = lstResult_->itemAt(at);
+    // A right click selects its row unless a range is selected.
+    if (item && lstResult_->selectedItems().size() < 2) lstResult_->setCurrentItem(item);
+    const bool rows = !lstResult_->selectedItems().isEmpty();
+    actDeleteSelected_->setEnabled(rows);
+    actCopySelected_->setEnabled(rows);
+    QMenu menu(this);
+    menu.addActions({actDeleteSelected_, actCopySelected_});
+    menu.exec(lstResult_->viewport()->mapToGlobal(at));
+  });
 
   auto* actions = new QGridLayout;
   const QList<QAction*> list = {actUndo_, actRedo_, actLoadResult_, actSaveResult_,
@@ -299,12 +328,53 @@ void TfrmMainBase::ShowPage(int page) {
   for (const std::string& line : lines) items << QString::fromStdString(line);
   lstResult_->clear();
   lstResult_->addItems(items);
+  edtCurPage_->setText(QString::number(page_));
   lblResultCount_->setText(QString::number(current_.BetTotal()));
   lblPage_->setText(U("第 %1/%2 页").arg(count == 0 ? 0 : page_).arg(count));
   UpdateActions();
 }
 
 void TfrmMainBase::LastPage() { ShowPage(current_.PageCount()); }
+
+void TfrmMainBase::GoToPage() {
+  bool number = false;
+  const int page = edtCurPage_->text().trimmed().toInt(&number);
+  if (!number) {
+    pd::ui::Messenger().Warn(U("对不起，请输入正确的页码！"));
+    return;
+  }
+  ShowPage(page);  // clamped to 1 .. the page count
+}
+
+std::pair<int32_t, int32_t> TfrmMainBase::SelectedRecords() const {
+  int first = -1, last = -1;
+  for (const QListWidgetItem* item : lstResult_->selectedItems()) {
+    const int row = lstResult_->row(item);
+    if (first < 0 || row < first) first = row;
+    if (row > last) last = row;
+  }
+  if (first < 0) return {0, -1};
+  const int32_t base = (page_ - 1) * pd::kChipPageSize;
+  return {base + first, std::min<int32_t>(base + last, current_.RecordCount() - 1)};
+}
+
+void TfrmMainBase::DeleteSelected() {
+  const auto [first, last] = SelectedRecords();
+  if (last < first) return;
+  undo_->Snapshot();
+  if (current_.DeleteRecords(first, last) < 0) pd::ui::Messenger().Error(QString::fromStdString(current_.LastError()));
+  ShowPage(page_);
+}
+
+void TfrmMainBase::CopySelected() {
+  const auto [first, last] = SelectedRecords();
+  if (last < first) return;
+  // From the last selected row up to the first, each line ended by CR LF.
+  QString text;
+  for (int32_t k = last; k >= first; --k)
+    text += QString::fromStdString(pd::TAChipFunc::BinChipFToStdStr(current_.ReadRecord(k))) + U("\r\n");
+  QGuiApplication::clipboard()->setText(text);
+}
 
 void TfrmMainBase::UpdateActions() {
   actUndo_->setEnabled(undo_->CanUndo());

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/Config.h"
 #include "app/Runner.h"
@@ -21,6 +22,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -71,6 +73,10 @@ class TfrmMainBase : public QMainWindow {
   void PriorPage() { ShowPage(page_ - 1); }
   void NextPage() { ShowPage(page_ + 1); }
   void LastPage();
+  // "跳到" (or Enter in edtCurPage): the page as typed, clamped.
+  void GoToPage();
+  void DeleteSelected();  // "删除选中注"
+  void CopySelected();    // "复制选中注(&C)"
 
   // The result actions; the file ones ask for a file name, then call the
   // *To / *From functions below.
@@ -113,6 +119,8 @@ class TfrmMainBase : public QMainWindow {
   // The progress form of the running job (valid from its prepare step on).
   TfrmProgress* Progress() const { return progress_; }
   void UpdateActions();
+  // Record numbers (from 0) of the first and last selected rows; last < first when none.
+  std::pair<int32_t, int32_t> SelectedRecords() const;
 
   std::unique_ptr<pd::TExtIniFile> ini_;
   pd::app::TConfig config_;
@@ -133,6 +141,9 @@ class TfrmMainBase : public QMainWindow {
   QMenu* mnuScheme_ = nullptr;
   QMenu* mnuResult_ = nullptr;
   QListWidget* lstResult_ = nullptr;
+  QLineEdit* edtCurPage_ = nullptr;
+  QAction* actDeleteSelected_ = nullptr;
+  QAction* actCopySelected_ = nullptr;
   QLabel* lblResultCount_ = nullptr;
   QLabel* lblPage_ = nullptr;
   QPushButton* btnFirstPage_ = nullptr;

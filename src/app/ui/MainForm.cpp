@@ -95,6 +95,20 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   restore->setObjectName(QStringLiteral("actRestoreChip"));
   connect(restore, &QAction::triggered, this, &TfrmMain::RestoreSelection);
   ResultMenu()->addAction(restore);
+  // The two range-template editors, with their value bounds.
+  mediaTemplates_.SetShotBound(0, 14, 6, 10, 4, 12);
+  compareTemplates_.SetShotBound(-14, 14, -2, 2, -4, 4);
+  if (auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))) {
+    tools->addSeparator();
+    QAction* media = tools->addAction(U("媒体过滤模板"), this, [this] {
+      mediaTemplates_.ModeFileEdit(pd::app::Path("data/ZCMTSet.mtm"), this);
+    });
+    media->setObjectName(QStringLiteral("actMediaTemplates"));
+    QAction* compare = tools->addAction(U("媒体对比模板"), this, [this] {
+      compareTemplates_.ModeFileEdit(pd::app::Path("data/ZCCompSet.mtm"), this);
+    });
+    compare->setObjectName(QStringLiteral("actCompareTemplates"));
+  }
   QMenu* help = menuBar()->addMenu(U("帮助"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   QAction* about = help->addAction(U("关于 ..."), this, &TfrmMain::ShowAbout);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ui/MainBaseForm.h"
+#include "app/ui/TemplateEditor.h"
 #include "app/MainWindowModel.h"
 #include "construct/unt_Chip.h"
 #include "data/LotAdoDM.h"
@@ -103,6 +104,8 @@ class TfrmMain : public TfrmMainBase {
   void FillFactory();
 
   pd::TChip chip_;
+  TTemplateEditor mediaTemplates_{'-'};    // "data/ZCMTSet.mtm"
+  TTemplateEditor compareTemplates_{'~'};  // "data/ZCCompSet.mtm"
   std::string schemeKept_ = pd::kEmptyMask;  // "复式保留" of the loaded scheme
   pd::TFilterFactory factory_;
   pd::TdmLottery dm_;
