@@ -50,6 +50,8 @@ constexpr Entry kEntries[] = {
     {"rdbUseSysProxy", SettingType::Bool, &TConfig::rdbUseSysProxy, "1", {}, {}, false},
     {"rdbNotUseProxy", SettingType::Bool, &TConfig::rdbNotUseProxy, "0", {}, {}, false},
     {"autoupdate", SettingType::Bool, &TConfig::autoUpdate, "1", {}, {}, false},
+    // Where "投注结果发送到软盘 " writes; empty asks for a folder each time.
+    {"RemovableDir", SettingType::Text, &TConfig::removableDir, "", {}, {}, false},
     {"DbPassword", SettingType::Text, &TConfig::dbPassword, kDefaultDbPassword, {}, {}, true},
     {"KvPassPhrase", SettingType::Text, &TConfig::kvPassPhrase, kDefaultKvPassPhrase, {}, {}, true},
 };

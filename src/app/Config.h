@@ -56,6 +56,7 @@ struct TConfig {
   bool rdbUseSysProxy{};
   bool rdbNotUseProxy{};
   bool autoUpdate{};
+  std::string removableDir;  // removable-media folder; empty: ask
   std::string kvPassPhrase;  // key "KvPassPhrase": the settings database's pass phrase
   std::string dbPassword;    // key "DbPassword": the lottery database's password (its connection text carries it)
 

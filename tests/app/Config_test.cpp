@@ -51,6 +51,7 @@ TEST_F(ConfigTest, AFreshFileGivesEveryDefault) {
       {"chkReDo", "1", Bool},           {"edtRedoTimes", "5", Integer},   {"ClearFlt4Load", "0", Integer},
       {"rdbUseProxy", "0", Bool},       {"edtProxyIP", "", Text},         {"edtProxyPort", "", Text},
       {"rdbUseSysProxy", "1", Bool},    {"rdbNotUseProxy", "0", Bool},    {"autoupdate", "1", Bool},
+      {"RemovableDir", "", Text},
   };
   TExtIniFile ini(home / "zc.ini");
   const pd::app::TConfig config = LoadConfig(ini);

@@ -81,7 +81,7 @@ class ConfigFormTest : public QObject {
         {"chkReDo", "1"},          {"edtRedoTimes", "5"},    {"rdbClearYes", "0"},
         {"rdbClearNo", "0"},       {"rdbClearAsk", "1"},     {"rdbUseProxy", "0"},
         {"edtProxyIP", ""},        {"edtProxyPort", ""},     {"rdbUseSysProxy", "1"},
-        {"rdbNotUseProxy", "0"},   {"chkAutoUpdate", "1"},
+        {"rdbNotUseProxy", "0"},   {"chkAutoUpdate", "1"},   {"edtRemovableDir", ""},
     };
     for (const auto& [name, state] : expected) QCOMPARE(State(Control(form, name)), state);
     QVERIFY(!Control(form, "edtProxyIP")->isEnabled());

@@ -395,6 +395,37 @@ class MainFormTest : public QObject {
     QCOMPARE(Count(window), QStringLiteral("243"));
   }
 
+  void resultGoesToTheRemovableFolder() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString folder = home_.filePath(QStringLiteral("usb"));
+    QVERIFY(QDir().mkpath(folder));
+    const struct {
+      QString configured;
+      bool ok;
+    } cases[] = {{folder, true}, {home_.filePath(QStringLiteral("no-such-stick")), false}};
+    for (const auto& c : cases) {
+      {
+        pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+        QVERIFY(ini.WriteString("SYSTEM", "RemovableDir", c.configured.toStdString()));
+      }
+      TfrmMain window;
+      window.CurrentSet().AddChip("(31)3333333333333");
+      window.CurrentSet().AddChip("11111111111111");
+      Child<QAction>(window, "actSendToRemovable")->trigger();
+      if (c.ok) {
+        QFile file(QDir(folder).filePath(U("澜拓胜负彩.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("(13)3333333333333\r\n11111111111111\r\n"));
+        QVERIFY(messenger.Texts(Kind::Info).last().startsWith(U("投注结果保存成功！\r\n")));
+      } else {
+        QVERIFY(messenger.Texts(Kind::Error).last().startsWith(U("对不起，投注结果保存失败！\r\n")));
+      }
+    }
+    pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+    QVERIFY(ini.WriteString("SYSTEM", "RemovableDir", ""));
+  }
+
   void resultFilesRoundTrip() {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);

@@ -96,6 +96,19 @@ void TfrmBaseConfig::BuildBetPage(QWidget* page) {
   dirRow->addWidget(edtDefaultChipDir_, 1);
   dirRow->addWidget(btnSelectDir_);
 
+  auto* lblRemovable = Named(new QLabel(Text("移动存储目录（空白时每次询问）："), page), "lblRemovableDir");
+  edtRemovableDir_ = Named(new QLineEdit(page), "edtRemovableDir");
+  lblRemovable->setBuddy(edtRemovableDir_);
+  auto* btnRemovable = Button("选择", "btnSelectRemovableDir", page);
+  btnRemovable->setMinimumWidth(64);
+  connect(btnRemovable, &QPushButton::clicked, this, [this] {
+    const QString folder = QFileDialog::getExistingDirectory(this, Text("选择目录"), edtRemovableDir_->text());
+    if (!folder.isEmpty()) edtRemovableDir_->setText(folder);
+  });
+  auto* removableRow = new QHBoxLayout;
+  removableRow->addWidget(edtRemovableDir_, 1);
+  removableRow->addWidget(btnRemovable);
+
   chkShowChipInfo_ = Named(new QCheckBox(Text("投注完毕后显示投注结果信息"), page), "chkShowChipInfo");
   chkShowFltInfo_ = Named(new QCheckBox(Text("过滤完毕后显示过滤结果信息"), page), "chkShowFltInfo");
   chkAutoLoadProj_ =
@@ -134,6 +147,8 @@ void TfrmBaseConfig::BuildBetPage(QWidget* page) {
   layout->addSpacing(4);
   layout->addWidget(lblDir);
   layout->addLayout(dirRow);
+  layout->addWidget(lblRemovable);
+  layout->addLayout(removableRow);
   layout->addSpacing(4);
   layout->addWidget(chkShowChipInfo_);
   layout->addWidget(chkShowFltInfo_);
@@ -194,6 +209,7 @@ void TfrmBaseConfig::ShowConfig(const pd::app::TConfig& config) {
   pageConfig_->setCurrentIndex(qBound(0, config.pageConfig, pageConfig_->count() - 1));
   chkShowExceed_->setChecked(config.chkShowExceed);
   edtDefaultChipDir_->setText(QString::fromStdString(config.defaultChipDir));
+  edtRemovableDir_->setText(QString::fromStdString(config.removableDir));
   chkShowChipInfo_->setChecked(config.showChipInfo);
   chkShowFltInfo_->setChecked(config.showFltInfo);
   chkAutoLoadProj_->setChecked(config.autoLoadProj);
@@ -219,6 +235,7 @@ pd::app::TConfig TfrmBaseConfig::ControlsConfig() const {
   config.pageConfig = pageConfig_->currentIndex();
   config.chkShowExceed = chkShowExceed_->isChecked();
   config.defaultChipDir = edtDefaultChipDir_->text().toStdString();
+  config.removableDir = edtRemovableDir_->text().trimmed().toStdString();
   config.showChipInfo = chkShowChipInfo_->isChecked();
   config.showFltInfo = chkShowFltInfo_->isChecked();
   config.autoLoadProj = chkAutoLoadProj_->isChecked();

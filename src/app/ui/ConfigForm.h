@@ -59,6 +59,7 @@ class TfrmBaseConfig : public QDialog {
   QTabWidget* pageConfig_;
   QCheckBox* chkShowExceed_;
   QLineEdit* edtDefaultChipDir_;
+  QLineEdit* edtRemovableDir_;
   QPushButton* btnSelectDir_;
   QCheckBox* chkShowChipInfo_;
   QCheckBox* chkShowFltInfo_;

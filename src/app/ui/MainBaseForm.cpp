@@ -33,6 +33,7 @@
 
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
+#include "app/TextCodec.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
 #include "construct/unt_ShrinkUnit.h"
@@ -278,6 +279,8 @@ void TfrmMainBase::BuildMenu() {
   }
   actShuffle_ = result->addAction(U("乱序重排"), this, &TfrmMainBase::ShuffleResult);
   actShuffle_->setObjectName(QStringLiteral("actShuffle"));
+  QAction* removable = result->addAction(U("投注结果发送到软盘 "), this, [this] { SendToRemovable(); });
+  removable->setObjectName(QStringLiteral("actSendToRemovable"));
 
   // Reductions: by the matrix library (101..103) and by the greedy covering (1..10).
   result->addSeparator();
@@ -532,6 +535,33 @@ void TfrmMainBase::ShrinkResult(int tag) {
   } else if (config_.showChipInfo) {
     pd::ui::Messenger().Info(QString::fromStdString(pd::ShrinkReport(former, current_.BetTotal(), seconds)));
   }
+}
+
+QString TfrmMainBase::ChooseRemovableFolder() {
+  const QString folder = QString::fromStdString(config_.removableDir);
+  if (!folder.isEmpty()) return folder;
+  return QFileDialog::getExistingDirectory(this, U("投注结果发送到软盘 "), QDir::homePath());
+}
+
+bool TfrmMainBase::SendToRemovable() {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U(pd::kEmptySetMessage));
+    return false;
+  }
+  const QString folder = ChooseRemovableFolder();
+  if (folder.isEmpty()) return false;
+  const QString file = QDir(folder).filePath(U("澜拓胜负彩.txt"));
+  std::string text;
+  const pd::TBinChipF* records = current_.Records();
+  for (int32_t k = 0; k < current_.RecordCount(); ++k) text += pd::TAChipFunc::BinChipFToStdStr(records[k]) + "\r\n";
+  std::string message;
+  if (!QDir(folder).exists() || !pd::app::WriteFileAtomic(file.toStdString(), text, message)) {
+    pd::ui::Messenger().Error(
+        U("对不起，投注结果保存失败！\r\n请检查软驱(A)已经插入了软盘，并且软盘有足够的空间保存本次投注结果！"));
+    return false;
+  }
+  pd::ui::Messenger().Info(U("投注结果保存成功！\r\n") + file);
+  return true;
 }
 
 void TfrmMainBase::ShuffleResult() {

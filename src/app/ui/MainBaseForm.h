@@ -77,6 +77,9 @@ class TfrmMainBase : public QMainWindow {
   void GoToPage();
   void DeleteSelected();  // "删除选中注"
   void CopySelected();    // "复制选中注(&C)"
+  // "投注结果发送到软盘 ": every record to "澜拓胜负彩.txt" in the removable-media
+  // folder of the configuration, or one the user picks.
+  bool SendToRemovable();
 
   // The result actions; the file ones ask for a file name, then call the
   // *To / *From functions below.
@@ -119,6 +122,7 @@ class TfrmMainBase : public QMainWindow {
   // The progress form of the running job (valid from its prepare step on).
   TfrmProgress* Progress() const { return progress_; }
   void UpdateActions();
+  virtual QString ChooseRemovableFolder();
   // Record numbers (from 0) of the first and last selected rows; last < first when none.
   std::pair<int32_t, int32_t> SelectedRecords() const;
 
