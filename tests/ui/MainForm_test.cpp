@@ -376,6 +376,14 @@ class MainFormTest : public QObject {
     pd::ui::ScopedMessenger scope(messenger);
     QVERIFY(pd::test::WriteLibrary(pd::app::Path("Matrix")));
     TfrmMain window;
+    // The mode label follows the mode and its guarantee.
+    auto* modes = Child<QComboBox>(window, "cbxChipMode");
+    modes->setCurrentIndex(modes->findText(U("加胆缩水")));
+    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), U("中14保13:nnnnnnnnnnnnnn"));
+    Child<QLineEdit>(window, "edtChipSet")->setText(U("中14保12:nnnnnnnnnnnnnn"));
+    QCOMPARE(Child<QLabel>(window, "lblChipMod")->text(), U("加胆缩水(中14保12)"));
+    modes->setCurrentIndex(modes->findText(U("全排列")));
+    QCOMPARE(Child<QLabel>(window, "lblChipMod")->text(), U("全排列(中14保14)"));
     Child<QAction>(window, "actShrink101")->trigger();
     QCOMPARE(messenger.Texts(Kind::Warn).last(), U("投注结果为空，请先进行投注操作！"));
 

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QUrl>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -111,6 +114,14 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   }
   QMenu* help = menuBar()->addMenu(U("帮助"));
   help->setObjectName(QStringLiteral("mnuHelp"));
+  QAction* helpAction = help->addAction(U("帮助"), this, [this] {
+    // The help pages come with the program and are copied into the home at start.
+    const QString page = Q(pd::app::Path("help/index.html"));
+    if (!QFileInfo(page).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+      pd::ui::Messenger().Error(U("对不起，欲打开的程序不存在！"));
+  });
+  helpAction->setObjectName(QStringLiteral("actHelp"));
+  helpAction->setShortcut(QKeySequence::HelpContents);
   QAction* about = help->addAction(U("关于 ..."), this, &TfrmMain::ShowAbout);
   about->setObjectName(QStringLiteral("actAbout"));
 
@@ -168,6 +179,9 @@ void TfrmMain::BuildChipPanel() {
   settingsRow->addWidget(edtChipSet_, 1);
   settingsRow->addWidget(btnChipSet_);
   grid->addLayout(settingsRow, 3, 3);
+  lblChipMod_ = new QLabel(panel);
+  lblChipMod_->setObjectName(QStringLiteral("lblChipMod"));
+  settingsRow->addWidget(lblChipMod_);
   btnChip_ = new QPushButton(U("投注"), panel);
   btnChip_->setObjectName(QStringLiteral("btnChip"));
   btnChip_->setDefault(true);
@@ -187,11 +201,13 @@ void TfrmMain::BuildChipPanel() {
     // The reduction modes start from their guarantee (and kept mask).
     if ((shrink || mode == pd::kModeDanShrink) && !edtChipSet_->text().startsWith(U("中14保")))
       edtChipSet_->setText(shrink ? U("中14保13") : U("中14保13:nnnnnnnnnnnnnn"));
+    ShowModeLabel();
   };
   connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, modeChanged);
   modeChanged();
   connect(btnChipSet_, &QPushButton::clicked, this, &TfrmMain::ModeSettings);
   connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::SetModified);
+  connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::ShowModeLabel);
 }
 
 void TfrmMain::BuildFilterPanel() {
@@ -283,6 +299,17 @@ void TfrmMain::IssueChanged() {
   const std::string issue = cbxIssue_->currentText().trimmed().toStdString();
   lblIssueTime_->setText(dbOpen_ && !issue.empty() ? Q(pd::app::IssueClosingText(lotIssue_.GetEndTime(issue)))
                                                    : QString());
+}
+
+void TfrmMain::ShowModeLabel() {
+  const QString mode = cbxChipMode_->currentText();
+  const std::string name = mode.toStdString();
+  int guarantee = 14;
+  if (name == pd::kModeShrink || name == pd::kModeDanShrink || name == pd::kModeMultiShrink) {
+    const QString settings = edtChipSet_->text();
+    guarantee = settings.contains(U("中14保12")) ? 12 : settings.contains(U("中14保11")) ? 11 : 13;
+  }
+  lblChipMod_->setText(U("%1(中14保%2)").arg(mode).arg(guarantee));
 }
 
 void TfrmMain::InputSelection() {

@@ -90,6 +90,8 @@ class TfrmMain : public TfrmMainBase {
   std::string SelectionText() const;
   void IssueChanged();
   void SetModified() { modified_ = true; }
+  // lblChipMod: the mode and its guarantee, "标准缩水(中14保13)".
+  void ShowModeLabel();
   void SetPanelState(const pd::app::TFilterPanelState& panel);
   // The construction object's settings into the controls.
   void ShowChipSettings();
@@ -124,6 +126,7 @@ class TfrmMain : public TfrmMainBase {
   QLineEdit* edtChipSet_;
   QPushButton* btnChipSet_;
   QPushButton* btnChip_;
+  QLabel* lblChipMod_;
   TfrmCommPanel* commPanel_;
   QCheckBox* chkTotalErr_;
   QComboBox* cbxTotalErr1_;
