@@ -400,6 +400,19 @@ bool TChipStream::WriteRecord(int32_t k, const TBinChipF& chip) {
   return true;
 }
 
+bool TChipStream::ReplaceRecord(int32_t k, const TBinChipF& chip) {
+  if (k < 0 || k >= recordCount_) return Fail(kRecordRangeMessage);
+  TBinChipF old;
+  std::memcpy(old.data(), RecordPtr(k), kChipRecordWidth);
+  const int64_t before = TAChipFunc::ChipCountF(old), after = TAChipFunc::ChipCountF(chip);
+  if (betTotal_ - before + after > kMaxBetTotal) return Fail(kTooManyBetsMessage);
+  std::memcpy(RecordPtr(k), chip.data(), kChipRecordWidth);
+  betTotal_ += after - before;
+  multipleCount_ = std::max<int32_t>(0, multipleCount_ + (after > 1) - (before > 1));
+  WriteHeader();
+  return true;
+}
+
 bool TChipStream::WriteRecordText(int32_t k, std::string_view text) {
   TBinChipF chip;
   TAChipFunc::StrToBinChipF(text, chip);

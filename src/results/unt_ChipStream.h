@@ -163,6 +163,9 @@ class TChipStream : public TChipStreamBase {
   TArrBinChipF ReadAll() const;
   bool WriteRecord(int32_t k, const TBinChipF& chip);
   bool WriteRecordText(int32_t k, std::string_view text);
+  // Puts a new record in place of record k: the bet total changes by the
+  // difference of their bets, the multiple count by whether each is a multiple.
+  bool ReplaceRecord(int32_t k, const TBinChipF& chip);
   // Replaces everything; betTotal < 0 keeps the current total. Returns the
   // record count, or -1 when the total does not fit the header.
   int32_t Rewrite(const TArrBinChipF& records, int64_t betTotal);

@@ -323,3 +323,33 @@ TEST(ChipStream, Expansion) {
   EXPECT_TRUE(TChipStream::ExpandTextToList("0(103)3\r\n31,0,1\n\n", list, nullptr));
   EXPECT_EQ(list, (std::vector<std::string>{"013", "003", "033", "301", "101"}));
 }
+
+TEST(ChipStream, ReplacingARecordKeepsTheHeaderTrue) {
+  struct Case {
+    const char* before;
+    const char* after;
+    int64_t total;
+    int32_t multiples;
+  } cases[] = {
+      {"33333333333333", "(31)3333333333333", 4, 2},    // single to multiple
+      {"(310)3333333333333", "11111111111111", 3, 1},   // multiple to single
+      {"(310)3333333333333", "(31)(31)333333333333", 6, 2},
+  };
+  for (const auto& c : cases) {
+    TChipStream set;
+    set.AddChip(c.before);
+    set.AddChip("(31)1111111111111");
+    ASSERT_TRUE(set.ReplaceRecord(0, Parse(c.after)));
+    EXPECT_EQ(set.BetTotal(), c.total) << c.after;
+    EXPECT_EQ(set.MultipleCount(), c.multiples) << c.after;
+    EXPECT_EQ(set.ReadRecord(0), Parse(c.after));
+    // The header in the image says the same.
+    TChipStream copy;
+    copy.AssignBytes(set.Bytes());
+    EXPECT_EQ(copy.BetTotal(), c.total);
+  }
+  TChipStream set;
+  set.AddChip("33333333333333");
+  EXPECT_FALSE(set.ReplaceRecord(1, Parse("11111111111111")));
+  EXPECT_EQ(set.LastError(), kRecordRangeMessage);
+}

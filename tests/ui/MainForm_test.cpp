@@ -1,4 +1,5 @@
 #include "construct/MatrixFixture.h"
+#include "app/ui/ChipEditForm.h"
 #include "app/ui/MainForm.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QValidator>
+#include <QTimer>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -401,6 +404,37 @@ class MainFormTest : public QObject {
     Child<QAction>(window, "actShrink102")->trigger();
     QCOMPARE(messenger.Texts(Kind::Error).last(), U("对不起，暂时无法对该组合类型的投注复式进行缩水！"));
     QCOMPARE(Count(window), QStringLiteral("243"));
+  }
+
+  void recordsAreEditedAndAdded() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    window.CurrentSet().AddChip("33333333333333");
+    window.CurrentSet().AddChip("11111111111111");
+    window.ShowPage(1);
+    auto* list = Child<QListWidget>(window, "lstResult");
+    // The editor answers with a new record.
+    const auto answer = [](const char* text) {
+      QTimer::singleShot(0, [text] {
+        auto* editor = qobject_cast<TfrmChipEdit*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        editor->SetText(QString::fromLatin1(text));
+        editor->accept();
+      });
+    };
+    list->setCurrentRow(1);
+    answer("(31)1111111111111");
+    Child<QAction>(window, "actEditRecord")->trigger();
+    QCOMPARE(list->item(1)->text(), QStringLiteral(" 2=(13)1111111111111"));
+    QCOMPARE(Count(window), QStringLiteral("3"));
+    QCOMPARE(window.CurrentSet().MultipleCount(), 1);
+
+    answer("(310)0000000000000");
+    Child<QAction>(window, "actAddRecord")->trigger();
+    QCOMPARE(window.CurrentSet().RecordCount(), 3);
+    QCOMPARE(Count(window), QStringLiteral("6"));
+    QCOMPARE(list->currentRow(), 2);
   }
 
   void resultGoesToTheRemovableFolder() {

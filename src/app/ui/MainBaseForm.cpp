@@ -34,6 +34,7 @@
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
 #include "app/TextCodec.h"
+#include "app/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
 #include "construct/unt_ShrinkUnit.h"
@@ -215,6 +216,9 @@ void TfrmMainBase::BuildResultPanel() {
   pageButton("btnGoPage", "跳到", &TfrmMainBase::GoToPage);
   layout->addLayout(paging);
 
+  actEditRecord_ = makeAction("actEditRecord", "投注编辑(&E)", &TfrmMainBase::EditRecord);
+  actAddRecord_ = makeAction("actAddRecord", "添加投注", &TfrmMainBase::AddRecord);
+  connect(lstResult_, &QListWidget::itemDoubleClicked, this, &TfrmMainBase::EditRecord);
   actDeleteSelected_ = makeAction("actDeleteSelected", "删除选中注", &TfrmMainBase::DeleteSelected);
   actCopySelected_ = makeAction("actCopySelected", "复制选中注(&C)", &TfrmMainBase::CopySelected);
   lstResult_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -223,10 +227,12 @@ void TfrmMainBase::BuildResultPanel() {
     // A right click selects its row unless a range is selected.
     if (item && lstResult_->selectedItems().size() < 2) lstResult_->setCurrentItem(item);
     const bool rows = !lstResult_->selectedItems().isEmpty();
+    actEditRecord_->setEnabled(rows);
     actDeleteSelected_->setEnabled(rows);
     actCopySelected_->setEnabled(rows);
+    actAddRecord_->setEnabled(current_.HasBets());
     QMenu menu(this);
-    menu.addActions({actDeleteSelected_, actCopySelected_});
+    menu.addActions({actEditRecord_, actAddRecord_, actDeleteSelected_, actCopySelected_});
     menu.exec(lstResult_->viewport()->mapToGlobal(at));
   });
 
@@ -359,6 +365,43 @@ std::pair<int32_t, int32_t> TfrmMainBase::SelectedRecords() const {
   if (first < 0) return {0, -1};
   const int32_t base = (page_ - 1) * pd::kChipPageSize;
   return {base + first, std::min<int32_t>(base + last, current_.RecordCount() - 1)};
+}
+
+void TfrmMainBase::EditRecord() {
+  QListWidgetItem* item = lstResult_->currentItem();
+  if (item == nullptr) return;
+  const int row = lstResult_->row(item);
+  const int32_t k = (page_ - 1) * pd::kChipPageSize + row;
+  if (k >= current_.RecordCount()) return;
+  QString text = QString::fromStdString(pd::TAChipFunc::BinChipFToStdStr(current_.ReadRecord(k)));
+  if (!TfrmChipEdit::Ask(this, text)) return;
+  pd::TBinChipF chip;
+  pd::TAChipFunc::StrToBinChipF(text.toStdString(), chip);
+  if (!current_.ReplaceRecord(k, chip)) {
+    pd::ui::Messenger().Error(QString::fromStdString(current_.LastError()));
+    return;
+  }
+  // The row and the counts change; the page stays where it is.
+  item->setText(QStringLiteral(" %1=").arg(k + 1) + QString::fromStdString(pd::TAChipFunc::BinChipFToStdStr(chip)));
+  lblResultCount_->setText(QString::number(current_.BetTotal()));
+}
+
+void TfrmMainBase::AddRecord() {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U(pd::kEmptySetMessage));
+    return;
+  }
+  const QListWidgetItem* item = lstResult_->currentItem();
+  const int32_t k = item ? (page_ - 1) * pd::kChipPageSize + lstResult_->row(item) : 0;
+  QString text = QString::fromStdString(
+      pd::TAChipFunc::BinChipFToStdStr(current_.ReadRecord(std::min(k, current_.RecordCount() - 1))));
+  if (!TfrmChipEdit::Ask(this, text)) return;
+  if (current_.AddChip(text.toStdString()) < 0) {
+    pd::ui::Messenger().Error(QString::fromStdString(current_.LastError()));
+    return;
+  }
+  LastPage();
+  lstResult_->setCurrentRow(lstResult_->count() - 1);
 }
 
 void TfrmMainBase::DeleteSelected() {

@@ -75,6 +75,8 @@ class TfrmMainBase : public QMainWindow {
   void LastPage();
   // "跳到" (or Enter in edtCurPage): the page as typed, clamped.
   void GoToPage();
+  void EditRecord();      // "投注编辑(&E)", or a double click on a row
+  void AddRecord();       // "添加投注"
   void DeleteSelected();  // "删除选中注"
   void CopySelected();    // "复制选中注(&C)"
   // "投注结果发送到软盘 ": every record to "澜拓胜负彩.txt" in the removable-media
@@ -146,6 +148,8 @@ class TfrmMainBase : public QMainWindow {
   QMenu* mnuResult_ = nullptr;
   QListWidget* lstResult_ = nullptr;
   QLineEdit* edtCurPage_ = nullptr;
+  QAction* actEditRecord_ = nullptr;
+  QAction* actAddRecord_ = nullptr;
   QAction* actDeleteSelected_ = nullptr;
   QAction* actCopySelected_ = nullptr;
   QLabel* lblResultCount_ = nullptr;
