@@ -139,7 +139,11 @@ std::string GroupDanTuoText(const std::vector<TMaskGroup>& groups) {
   return out;
 }
 
-bool ParseGroupDanTuoText(std::string_view text, std::vector<TMaskGroup>& groups) {
+namespace {
+
+// Groups "mask:min-max" separated by ";": masks of `length` "Y"/"n", limits
+// up to the mask's "Y" count (dan-tuo) or up to 14 (overlay).
+bool ParseMaskGroups(std::string_view text, size_t length, bool limitByMask, std::vector<TMaskGroup>& groups) {
   groups.clear();
   std::vector<TMaskGroup> parsed;
   std::string_view rest = text;
@@ -149,16 +153,26 @@ bool ParseGroupDanTuoText(std::string_view text, std::vector<TMaskGroup>& groups
     rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
     if (part.empty()) continue;
     const auto colon = part.find(':');
-    if (colon != TSelectionEntry::kPositions) return false;
+    if (colon != length) return false;
     TMaskGroup g;
     g.mask = part.substr(0, colon);
     if (g.mask.find_first_not_of("Yn") != std::string::npos) return false;
     if (!ParseCountRange(part.substr(colon + 1), TSelectionEntry::kPositions, g.min, g.max, false)) return false;
-    if (g.min > g.max || g.max > MaskCount(g.mask)) return false;
+    if (g.min > g.max || (limitByMask && g.max > MaskCount(g.mask))) return false;
     parsed.push_back(g);
   }
   groups = std::move(parsed);
   return true;
+}
+
+}  // namespace
+
+bool ParseGroupOverlayText(std::string_view text, std::vector<TMaskGroup>& groups) {
+  return ParseMaskGroups(text, 3 * TSelectionEntry::kPositions, false, groups);
+}
+
+bool ParseGroupDanTuoText(std::string_view text, std::vector<TMaskGroup>& groups) {
+  return ParseMaskGroups(text, TSelectionEntry::kPositions, true, groups);
 }
 
 std::string ColdImmitText(std::string_view coldSelection, int min, int max) {

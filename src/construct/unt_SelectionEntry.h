@@ -69,6 +69,10 @@ std::string GroupDanTuoText(const std::vector<TMaskGroup>& groups);
 // The groups of a saved text; false (and no groups) when a group is not
 // "14 Y/n:min-max" with 0 <= min <= max <= its "Y" count.
 bool ParseGroupDanTuoText(std::string_view text, std::vector<TMaskGroup>& groups);
+// "分组叠加": the same text (GroupDanTuoText writes it) with masks of 42
+// "Y"/"n", three per match (its first, second and third code), and limits
+// 0 <= min <= max <= 14.
+bool ParseGroupOverlayText(std::string_view text, std::vector<TMaskGroup>& groups);
 
 // "冷号注水": "cold selection:min-max".
 std::string ColdImmitText(std::string_view coldSelection, int min, int max);

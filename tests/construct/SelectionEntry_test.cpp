@@ -185,3 +185,25 @@ TEST(SelectionEntry, ColdImmitTextNeedsItsColonAfterPosition13) {
   EXPECT_FALSE(ParseColdImmitText("6-10", cold, min, max));
   EXPECT_EQ(ColdImmitStartSelection("3#(10)#"), "3(013)(10)(013)");
 }
+
+TEST(GroupOverlayText, FortyTwoBoxesAndLimitsUpToFourteen) {
+  const std::string box42 = "YnnYnnYnnYnnYnnYnnYnnYnnYnnYnnYnnYnnYnnYnn";
+  const struct {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {box42 + ":0-14", true},
+      {box42 + ":3-9;" + box42 + ":1-1", true},
+      {box42 + ":9-3", false},                  // min above max
+      {box42.substr(0, 14) + ":1-2", false},    // a dan-tuo mask is not an overlay mask
+      {box42 + ":1-15", true},                  // limits past 14 are clamped
+  };
+  for (const auto& c : cases) {
+    std::vector<TMaskGroup> groups;
+    EXPECT_EQ(ParseGroupOverlayText(c.text, groups), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(GroupDanTuoText(groups).substr(0, 42), box42);
+  }
+  std::vector<TMaskGroup> groups;
+  ASSERT_TRUE(ParseGroupOverlayText(box42 + ":1-15", groups));
+  EXPECT_EQ(groups[0].max, 14);
+}

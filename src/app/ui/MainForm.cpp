@@ -30,6 +30,7 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/CommPanelFrame.h"
 #include "app/ui/CoolImmitForm.h"
+#include "app/ui/FZDJSetForm.h"
 #include "app/ui/FZDTSetForm.h"
 #include "app/ui/FilterSlotsFrame.h"
 #include "app/ui/FsKeepSetForm.h"
@@ -197,7 +198,7 @@ void TfrmMain::BuildChipPanel() {
     const std::string mode = cbxChipMode_->currentText().toStdString();
     const bool shrink = mode == pd::kModeShrink || mode == pd::kModeMultiShrink;
     btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit || shrink ||
-                            mode == pd::kModeDanShrink);
+                            mode == pd::kModeDanShrink || mode == pd::kModeGroupOverlay);
     // The reduction modes start from their guarantee (and kept mask).
     if ((shrink || mode == pd::kModeDanShrink) && !edtChipSet_->text().startsWith(U("中14保")))
       edtChipSet_->setText(shrink ? U("中14保13") : U("中14保13:nnnnnnnnnnnnnn"));
@@ -324,6 +325,8 @@ void TfrmMain::ModeSettings() {
     accepted = TfrmFZDTSet::Ask(this, text);
   else if (mode == pd::kModeColdImmit)
     accepted = TfrmCoolImmit::Ask(this, fraChip_->GetSelection(), text);
+  else if (mode == pd::kModeGroupOverlay)
+    accepted = TfrmFZDJSet::Ask(this, pd::kFullMask, text);
   else if (mode == pd::kModeShrink || mode == pd::kModeMultiShrink || mode == pd::kModeDanShrink)
     accepted = TfrmFsKeepSet::Ask(this, mode == pd::kModeDanShrink, text);
   if (accepted) edtChipSet_->setText(text);
