@@ -1,5 +1,5 @@
-// A file of range templates for the media filters: "data/ZCMTSet.mtm" (super
-// media templates) and "data/ZCCompSet.mtm" (media comparison templates).
+// A file of range templates for the media filters: "Data/ZCMTSet.mtm" (super
+// media templates) and "Data/ZCCompSet.mtm" (media comparison templates).
 //
 // The file is an INI file of the program's dialect (see TExtIniFile): one section
 // per template, named as the template; one key line per medium:

@@ -218,7 +218,7 @@ TEST(TemplateFile, RenameAndRemove) {
 
 TEST(TemplateFile, MissingFileHasNoTemplatesAndIsMadeOnSave) {
   ScratchFolder folder;
-  const std::string path = folder / "data/ZCMTSet.mtm";
+  const std::string path = folder / "Data/ZCMTSet.mtm";
   TTemplateFile file(path, '-');
   LoadOk(file);
   EXPECT_TRUE(file.Names().empty());

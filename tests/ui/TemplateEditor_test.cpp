@@ -336,7 +336,7 @@ class TemplateEditorTest : public QObject {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);
     ScratchFolder folder;
-    const std::string path = folder / "data/ZCCompSet.mtm";
+    const std::string path = folder / "Data/ZCCompSet.mtm";
     TTemplateEditor editor('~');
     editor.SetShotBound(-14, 14, -2, 2, -4, 4);
     bool seen = false;

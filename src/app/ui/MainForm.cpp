@@ -105,11 +105,11 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   if (auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))) {
     tools->addSeparator();
     QAction* media = tools->addAction(U("媒体过滤模板"), this, [this] {
-      mediaTemplates_.ModeFileEdit(pd::app::Path("data/ZCMTSet.mtm"), this);
+      mediaTemplates_.ModeFileEdit(pd::app::Path("Data/ZCMTSet.mtm"), this);
     });
     media->setObjectName(QStringLiteral("actMediaTemplates"));
     QAction* compare = tools->addAction(U("媒体对比模板"), this, [this] {
-      compareTemplates_.ModeFileEdit(pd::app::Path("data/ZCCompSet.mtm"), this);
+      compareTemplates_.ModeFileEdit(pd::app::Path("Data/ZCCompSet.mtm"), this);
     });
     compare->setObjectName(QStringLiteral("actCompareTemplates"));
   }

@@ -106,8 +106,8 @@ class TfrmMain : public TfrmMainBase {
   void FillFactory();
 
   pd::TChip chip_;
-  TTemplateEditor mediaTemplates_{'-'};    // "data/ZCMTSet.mtm"
-  TTemplateEditor compareTemplates_{'~'};  // "data/ZCCompSet.mtm"
+  TTemplateEditor mediaTemplates_{'-'};    // "Data/ZCMTSet.mtm"
+  TTemplateEditor compareTemplates_{'~'};  // "Data/ZCCompSet.mtm"
   std::string schemeKept_ = pd::kEmptyMask;  // "复式保留" of the loaded scheme
   pd::TFilterFactory factory_;
   pd::TdmLottery dm_;
