@@ -230,7 +230,7 @@ TEST(TemplateFile, MissingFileHasNoTemplatesAndIsMadeOnSave) {
   ASSERT_TRUE(file.Put("A", {L("X", 6, 10, 4, 12)}, message)) << message;
   SaveOk(file);
   EXPECT_EQ(ReadFile(path), "[A]\r\nX=6-10@_@4-12\r\n");
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "data"))
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "Data"))
     EXPECT_EQ(entry.path().filename(), "ZCMTSet.mtm");  // no temporary file left behind
 }
 
