@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogParts.h"
 #include "app/ui/Messenger.h"
 #include "model/unt_AChipFunc.h"
 
@@ -82,14 +83,7 @@ TfrmChipEdit::TfrmChipEdit(QWidget* parent) : QDialog(parent) {
   lblSummary_ = new QLabel(U("您选择了 0 个号码，共 0 注"), this);
   lblSummary_->setObjectName(QStringLiteral("lblSummary"));
   layout->addWidget(lblSummary_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(U("确定"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(U("取消"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmChipEdit::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(pd::ui::OkCancelButtons(this));  // accept() is virtual: "确定" checks first
   connect(fraCode_, &TfraLotCodeChip::changed, this, &TfrmChipEdit::ShowSummary);
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogParts.h"
 #include "app/ui/LotFsChipFrame.h"
 #include "construct/unt_SelectionEntry.h"
 
@@ -29,10 +30,8 @@ TfrmCoolImmit::TfrmCoolImmit(QWidget* parent) : QDialog(parent) {
   cbxMin_->setObjectName(QStringLiteral("cbxMin"));
   cbxMax_ = new QComboBox(this);
   cbxMax_->setObjectName(QStringLiteral("cbxMax"));
-  for (int v = 0; v <= 12; ++v) {
-    cbxMin_->addItem(QString::number(v));
-    cbxMax_->addItem(QString::number(v));
-  }
+  pd::ui::FillCountList(cbxMin_, 12);
+  pd::ui::FillCountList(cbxMax_, 12);
   cbxMin_->setCurrentIndex(0);
   cbxMax_->setCurrentIndex(2);
   limits->addWidget(cbxMin_);
@@ -41,14 +40,7 @@ TfrmCoolImmit::TfrmCoolImmit(QWidget* parent) : QDialog(parent) {
   limits->addStretch(1);
   layout->addLayout(limits);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(U("确定"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  QPushButton* cancel = buttons->addButton(U("取消"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(pd::ui::OkCancelButtons(this));
 }
 
 TfrmCoolImmit::~TfrmCoolImmit() = default;

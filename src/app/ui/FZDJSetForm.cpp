@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogParts.h"
+
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -56,10 +58,8 @@ TfrmFZDJSet::TfrmFZDJSet(const std::string& matchMask, QWidget* parent) : QDialo
   cbxMin_->setObjectName(QStringLiteral("cbxMin"));
   cbxMax_ = new QComboBox(this);
   cbxMax_->setObjectName(QStringLiteral("cbxMax"));
-  for (int v = 0; v <= 14; ++v) {
-    cbxMin_->addItem(QString::number(v));
-    cbxMax_->addItem(QString::number(v));
-  }
+  pd::ui::FillCountList(cbxMin_, 14);
+  pd::ui::FillCountList(cbxMax_, 14);
   cbxMax_->setCurrentIndex(14);
   auto* add = new QPushButton(U("添加"), this);
   add->setObjectName(QStringLiteral("btnAdd"));
@@ -80,16 +80,9 @@ TfrmFZDJSet::TfrmFZDJSet(const std::string& matchMask, QWidget* parent) : QDialo
   lstGroup_->setMinimumHeight(120);
   layout->addWidget(lstGroup_, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(U("确定"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  QPushButton* cancel = buttons->addButton(U("取消"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  layout->addWidget(buttons);
+  layout->addWidget(pd::ui::OkCancelButtons(this));
   connect(add, &QPushButton::clicked, this, &TfrmFZDJSet::AddGroup);
   connect(remove, &QPushButton::clicked, this, &TfrmFZDJSet::DeleteGroup);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void TfrmFZDJSet::TogglePlace(int place) {
@@ -122,17 +115,9 @@ void TfrmFZDJSet::AddGroup() {
   ShowGroups();
 }
 
-void TfrmFZDJSet::DeleteGroup() {
-  const int row = lstGroup_->currentRow();
-  if (row < 0 || row >= static_cast<int>(groups_.size())) return;
-  groups_.erase(groups_.begin() + row);
-  ShowGroups();
-}
+void TfrmFZDJSet::DeleteGroup() { pd::ui::RemoveCurrentGroup(lstGroup_, groups_); }
 
-void TfrmFZDJSet::ShowGroups() {
-  lstGroup_->clear();
-  for (const auto& g : groups_) lstGroup_->addItem(QString::fromStdString(pd::GroupDanTuoText({g})));
-}
+void TfrmFZDJSet::ShowGroups() { pd::ui::ShowMaskGroups(lstGroup_, groups_); }
 
 void TfrmFZDJSet::SetText(const QString& text) {
   pd::ParseGroupOverlayText(text.toStdString(), groups_);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogParts.h"
+
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -57,17 +59,10 @@ TfrmFZDTSet::TfrmFZDTSet(QWidget* parent) : QDialog(parent) {
   lstGroup_->setMinimumHeight(140);
   layout->addWidget(lstGroup_, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(U("确定"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  QPushButton* cancel = buttons->addButton(U("取消"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  layout->addWidget(buttons);
+  layout->addWidget(pd::ui::OkCancelButtons(this));
 
   connect(add, &QPushButton::clicked, this, &TfrmFZDTSet::AddGroup);
   connect(remove, &QPushButton::clicked, this, &TfrmFZDTSet::DeleteGroup);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   MaskChanged();
 }
 
@@ -77,12 +72,8 @@ void TfrmFZDTSet::MaskChanged() {
   int count = 0;
   for (QCheckBox* check : checks_) count += check->isChecked();
   const int min = cbxMin_->currentIndex();
-  cbxMin_->clear();
-  cbxMax_->clear();
-  for (int v = 0; v <= count; ++v) {
-    cbxMin_->addItem(QString::number(v));
-    cbxMax_->addItem(QString::number(v));
-  }
+  pd::ui::FillCountList(cbxMin_, count);
+  pd::ui::FillCountList(cbxMax_, count);
   cbxMin_->setCurrentIndex(std::clamp(min, 0, count));
   cbxMax_->setCurrentIndex(count);  // a changed group starts with its full range
 }
@@ -97,17 +88,9 @@ void TfrmFZDTSet::AddGroup() {
   ShowGroups();
 }
 
-void TfrmFZDTSet::DeleteGroup() {
-  const int row = lstGroup_->currentRow();
-  if (row < 0 || row >= static_cast<int>(groups_.size())) return;
-  groups_.erase(groups_.begin() + row);
-  ShowGroups();
-}
+void TfrmFZDTSet::DeleteGroup() { pd::ui::RemoveCurrentGroup(lstGroup_, groups_); }
 
-void TfrmFZDTSet::ShowGroups() {
-  lstGroup_->clear();
-  for (const auto& g : groups_) lstGroup_->addItem(QString::fromStdString(pd::GroupDanTuoText({g})));
-}
+void TfrmFZDTSet::ShowGroups() { pd::ui::ShowMaskGroups(lstGroup_, groups_); }
 
 void TfrmFZDTSet::SetText(const QString& text) {
   pd::ParseGroupDanTuoText(text.toStdString(), groups_);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogParts.h"
+
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -52,14 +54,7 @@ TfrmFsKeepSet::TfrmFsKeepSet(bool withMask, QWidget* parent) : QDialog(parent), 
   layout->addWidget(grpMask_);
   grpMask_->setVisible(withMask);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(U("确定"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(U("取消"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(pd::ui::OkCancelButtons(this));
 }
 
 void TfrmFsKeepSet::SetText(const QString& text) {

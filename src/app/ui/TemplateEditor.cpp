@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/ui/DialogParts.h"
 #include "app/ui/Messenger.h"
 
 namespace {
@@ -73,17 +74,6 @@ QPushButton* MakeButton(const QString& name, const char* caption, QWidget* paren
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
-}
-
-QDialogButtonBox* MakeOkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText(U("确定"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(U("取消"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
 }
 
 void LoadOrTell(pd::TTemplateFile& file) {
@@ -185,7 +175,7 @@ TfrmTemplateEdit::TfrmTemplateEdit(const std::string& filePath, char separator, 
   right->addLayout(lineButtons);
   panes->addWidget(lines, 2);
 
-  layout->addWidget(MakeOkCancel(this));
+  layout->addWidget(pd::ui::OkCancelButtons(this));
 
   SetBoxValue(cbxHitMin_, bounds_.hitMin, bounds_);
   SetBoxValue(cbxHitMax_, bounds_.hitMax, bounds_);
@@ -402,7 +392,7 @@ TfrmTemplateSelect::TfrmTemplateSelect(const std::string& filePath, char separat
   lstLines_->setSelectionMode(QAbstractItemView::NoSelection);
   lstLines_->setFocusPolicy(Qt::NoFocus);
   panes->addWidget(lstLines_, 2);
-  layout->addWidget(MakeOkCancel(this));
+  layout->addWidget(pd::ui::OkCancelButtons(this));
 
   connect(lstTemplates_, &QListWidget::currentRowChanged, this, &TfrmTemplateSelect::FillLines);
   connect(lstTemplates_, &QListWidget::itemDoubleClicked, this, &TfrmTemplateSelect::accept);
