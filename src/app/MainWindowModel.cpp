@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "data/unt_LotIssue.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "filters/kinds/unt_CommFilter.h"
@@ -87,6 +89,33 @@ TIssueChoice ChooseIssues(TLotIssue& lotIssue, bool all, std::optional<TDateTime
 
 std::string IssueClosingText(const std::optional<TDateTime>& endTime) {
   return endTime ? FormatDbDate(*endTime) + " 截止" : std::string();
+}
+
+std::vector<std::string> IssueTeamLabels(TLotIssue& lotIssue, const std::string& issue) {
+  std::vector<std::string> labels(14, kNoFixtureLabel);
+  if (issue.empty()) return labels;
+  const nlohmann::json list = lotIssue.GetFixtureJson(issue);
+  if (list.is_array() && !list.empty()) {
+    for (size_t k = 0; k < list.size() && k < labels.size(); ++k) {
+      const nlohmann::json& entry = list[k];
+      if (!entry.is_object()) continue;
+      const auto away = entry.find("awayteam");
+      const std::string home = FixtureHomeName(entry);
+      const std::string visitor = away != entry.end() && away->is_string() ? away->get<std::string>() : std::string();
+      if (!home.empty() || !visitor.empty()) labels[k] = home + " VS " + visitor;
+    }
+    return labels;
+  }
+  for (const TTeamVs& team : lotIssue.GetTeams(issue))
+    if (team.ItemID >= 1 && team.ItemID <= 14 && (!team.sHostTeam.empty() || !team.sVisitTeam.empty()))
+      labels[team.ItemID - 1] = team.sHostTeam + " VS " + team.sVisitTeam;
+  return labels;
+}
+
+std::string MatchListText(const std::vector<std::string>& labels) {
+  std::string text;
+  for (const std::string& label : labels) text += label + "\r\n";
+  return text;
 }
 
 std::string StartupScheme(const std::vector<std::string>& arguments, bool autoLoad, const std::string& lastScheme) {

@@ -72,6 +72,14 @@ TIssueChoice ChooseIssues(TLotIssue& lotIssue, bool all, std::optional<TDateTime
 // "yyyy-mm-dd 截止"; empty without a closing time.
 std::string IssueClosingText(const std::optional<TDateTime>& endTime);
 
+// The 14 team labels of an issue: "home VS away" per coupon position, from the
+// issue's fixture list (home "[让]" + name with a handicap), else from its
+// fixture rows; "主队 VS 客队" where there is no fixture.
+inline constexpr char kNoFixtureLabel[] = "主队 VS 客队";
+std::vector<std::string> IssueTeamLabels(TLotIssue& lotIssue, const std::string& issue);
+// The labels as the issue's match list text: each followed by CR LF.
+std::string MatchListText(const std::vector<std::string>& labels);
+
 // The scheme to load at start: the first argument that is no option ("-…"),
 // else, with auto-load on and the file present, `lastScheme`; else empty.
 std::string StartupScheme(const std::vector<std::string>& arguments, bool autoLoad, const std::string& lastScheme);

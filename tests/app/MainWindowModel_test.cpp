@@ -130,6 +130,44 @@ TEST(MainWindowModel, IssuesOpenOrAllWithTheCurrentSelected) {
   EXPECT_EQ(pd::app::ChooseIssues(none, true).selected, -1);
 }
 
+TEST(MainWindowModel, TeamLabelsFromTheListElseTheFixtureRows) {
+  ScratchFolder folder;
+  pd::TdmLottery dm;
+  ASSERT_TRUE(dm.Open(pd::BuildConnectionText(folder / "zc.db", ""))) << dm.LastError();
+  // 2024001 keeps a list of three fixtures (the second with a handicap, the third
+  // not an object) beside fixture rows; 2024002 has only rows; 2024003 a broken list.
+  const std::string list =
+      R"([{"matchid":1,"hometeam":"曼联","awayteam":"切尔西"},)"
+      R"({"matchid":2,"rq":true,"hometeam":"阿森纳","awayteam":"热刺"},7])";
+  ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Memo) VALUES ('2024001', ?1)", {list}));
+  ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Memo) VALUES ('2024002', '')"));
+  ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Memo) VALUES ('2024003', '{\"a\":1}')"));
+  for (const char* issue : {"2024001", "2024002", "2024003"}) {
+    ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Player (LotIssue, ItemID, HostTeam, VisitTeam, MatchID) "
+                           "VALUES (?1, 14, '拜仁', '多特', 0)", {std::string(issue)}));
+    ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Player (LotIssue, ItemID, HostTeam, VisitTeam, MatchID) "
+                           "VALUES (?1, 2, '米兰', '国米', 0)", {std::string(issue)}));
+  }
+  pd::TLotIssue issues(dm);
+
+  const auto fromList = pd::app::IssueTeamLabels(issues, "2024001");
+  ASSERT_EQ(fromList.size(), 14u);
+  EXPECT_EQ(fromList[0], "曼联 VS 切尔西");
+  EXPECT_EQ(fromList[1], "[让]阿森纳 VS 热刺");
+  EXPECT_EQ(fromList[2], pd::app::kNoFixtureLabel);
+  EXPECT_EQ(fromList[13], pd::app::kNoFixtureLabel);  // the list wins over the rows
+
+  for (const char* issue : {"2024002", "2024003"}) {
+    const auto fromRows = pd::app::IssueTeamLabels(issues, issue);
+    EXPECT_EQ(fromRows[1], "米兰 VS 国米") << issue;
+    EXPECT_EQ(fromRows[13], "拜仁 VS 多特") << issue;
+    EXPECT_EQ(fromRows[0], pd::app::kNoFixtureLabel) << issue;
+  }
+  const auto unknown = pd::app::IssueTeamLabels(issues, "2030001");
+  EXPECT_EQ(pd::app::MatchListText(unknown).size(), 14 * (std::string(pd::app::kNoFixtureLabel).size() + 2));
+  EXPECT_EQ(pd::app::MatchListText(fromList).substr(0, 21), "曼联 VS 切尔西\r\n");
+}
+
 TEST(MainWindowModel, StartupSchemeArgumentBeforeLastScheme) {
   ScratchFolder folder;
   const std::string last = folder / "LastProj.tmp";

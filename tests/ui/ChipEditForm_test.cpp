@@ -45,6 +45,21 @@ class ChipEditFormTest : public QObject {
              QString::fromUtf8("对不起，请输入一个完整的单式或复式投注！"));
     QCOMPARE(form.result(), 0);
   }
+
+  void selectionEditorAllowsEmptyPositionsAndShowsTheTeams() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMtChipEdit form;
+    form.SetTeams({QString::fromUtf8("曼联 VS 切尔西")});
+    auto* first = form.findChild<QLabel*>(QStringLiteral("lblTeam1"));
+    QCOMPARE(first->toolTip(), QString::fromUtf8("曼联 VS 切尔西"));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblTeam14"))->toolTip(), QString::fromUtf8("主队 VS 客队"));
+    form.SetText(QStringLiteral("3#############"));
+    form.accept();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(messenger.Texts(pd::ui::ScriptedMessenger::Kind::Warn).isEmpty());
+    QCOMPARE(form.Text(), QStringLiteral("3#############"));
+  }
 };
 
 QTEST_MAIN(ChipEditFormTest)

@@ -138,6 +138,10 @@ class MainFormTest : public QObject {
         {"2024001", DaysFromNow(-30)}, {"2024002", DaysFromNow(3)}, {"2024003", DaysFromNow(10)}};
     for (const auto& [issue, end] : issues)
       QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime) VALUES (?1, ?2)", {issue, end}));
+    // The current issue has its fixture list.
+    QVERIFY(dm.ExecSQL("UPDATE FL_Issue SET Memo = ?1 WHERE LotIssue = '2024002'",
+                       {std::string(R"([{"matchid":1,"hometeam":"曼联","awayteam":"切尔西"},)"
+                                    R"({"matchid":2,"rq":1,"hometeam":"阿森纳","awayteam":"热刺"}])")}));
   }
   void init() { QFile::remove(LastScheme()); }
   void cleanupTestCase() { pd::app::SetProgramHome(savedHome_); }
@@ -571,7 +575,15 @@ class MainFormTest : public QObject {
       QCOMPARE(issues->currentText(), QStringLiteral("2024002"));
       QCOMPARE(Child<QLabel>(window, "lblIssueTime")->text(),
                QString::fromStdString(DaysFromNow(3).substr(0, 10)) + U(" 截止"));
+      // The team labels follow the issue.
+      const auto team = [&window](int p) { return Child<QLabel>(window, QString(QStringLiteral("lblTeam%1")).arg(p).toUtf8().constData()); };
+      QCOMPARE(team(1)->toolTip(), U("曼联 VS 切尔西"));
+      QCOMPARE(team(1)->text(), U("曼联\n切尔西"));
+      QCOMPARE(team(2)->toolTip(), U("[让]阿森纳 VS 热刺"));
+      QCOMPARE(team(3)->toolTip(), U("主队 VS 客队"));
+      QVERIFY(window.MatchListText().starts_with("曼联 VS 切尔西\r\n[让]阿森纳 VS 热刺\r\n主队 VS 客队\r\n"));
       issues->setCurrentIndex(issues->findText(QStringLiteral("2024001")));
+      QCOMPARE(team(1)->toolTip(), U("主队 VS 客队"));
       QVERIFY(window.SaveSchemeTo(file));
     }
     SetSystem("chkShowExceed", false);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/DialogParts.h"
+#include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "model/unt_AChipFunc.h"
 
@@ -38,7 +39,20 @@ TfraLotCodeChip::TfraLotCodeChip(QWidget* parent) : QWidget(parent) {
       codes_[p][l] = code;
       grid->addWidget(code, l + 1, p);
     }
+    teams_[p] = pd::ui::NewTeamLabel(this, p);
+    grid->addWidget(teams_[p], 4, p);
   }
+}
+
+void TfraLotCodeChip::SetTeams(const QStringList& teams) {
+  const QStringList texts = pd::ui::CompleteTeams(teams);
+  for (int p = 0; p < 14; ++p) pd::ui::ShowTeamLabel(teams_[p], texts[p]);
+}
+
+QStringList TfraLotCodeChip::Teams() const {
+  QStringList texts;
+  for (QLabel* label : teams_) texts << label->toolTip();
+  return texts;
 }
 
 QString TfraLotCodeChip::GetSelection() const {
@@ -74,9 +88,8 @@ void TfraLotCodeChip::Clear() {
   emit changed();
 }
 
-TfrmChipEdit::TfrmChipEdit(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmChipEdit"));
-  setWindowTitle(U("投注结果编辑"));
+TfrmChipEditBase::TfrmChipEditBase(QWidget* parent, bool completeOnly)
+    : QDialog(parent), completeOnly_(completeOnly) {
   auto* layout = new QVBoxLayout(this);
   fraCode_ = new TfraLotCodeChip(this);
   layout->addWidget(fraCode_);
@@ -84,29 +97,55 @@ TfrmChipEdit::TfrmChipEdit(QWidget* parent) : QDialog(parent) {
   lblSummary_->setObjectName(QStringLiteral("lblSummary"));
   layout->addWidget(lblSummary_);
   layout->addWidget(pd::ui::OkCancelButtons(this));  // accept() is virtual: "确定" checks first
-  connect(fraCode_, &TfraLotCodeChip::changed, this, &TfrmChipEdit::ShowSummary);
+  connect(fraCode_, &TfraLotCodeChip::changed, this, &TfrmChipEditBase::ShowSummary);
 }
 
-void TfrmChipEdit::SetText(const QString& text) { fraCode_->SetSelection(text); }
+void TfrmChipEditBase::SetText(const QString& text) { fraCode_->SetSelection(text); }
 
-QString TfrmChipEdit::Text() const { return fraCode_->GetSelection(); }
+QString TfrmChipEditBase::Text() const { return fraCode_->GetSelection(); }
 
-void TfrmChipEdit::ShowSummary() {
+void TfrmChipEditBase::SetTeams(const QStringList& teams) { fraCode_->SetTeams(teams); }
+
+void TfrmChipEditBase::ShowSummary() {
   lblSummary_->setText(QString::fromStdString(pd::TAChipFunc::ChipSummaryStr(Text().toStdString())));
 }
 
-void TfrmChipEdit::accept() {
-  if (Text().contains(QLatin1Char('#'))) {
+void TfrmChipEditBase::accept() {
+  if (completeOnly_ && Text().contains(QLatin1Char('#'))) {
     pd::ui::Messenger().Warn(U("对不起，请输入一个完整的单式或复式投注！"));
     return;
   }
   QDialog::accept();
 }
 
-bool TfrmChipEdit::Ask(QWidget* parent, QString& text) {
-  TfrmChipEdit form(parent);
+namespace {
+
+template <typename Form>
+bool RunEditor(QWidget* parent, QString& text, const QStringList& teams) {
+  Form form(parent);
+  form.SetTeams(teams);
   form.SetText(text);
   if (form.exec() != QDialog::Accepted) return false;
   text = form.Text();
   return true;
+}
+
+}  // namespace
+
+TfrmChipEdit::TfrmChipEdit(QWidget* parent) : TfrmChipEditBase(parent, true) {
+  setObjectName(QStringLiteral("frmChipEdit"));
+  setWindowTitle(U("投注结果编辑"));
+}
+
+bool TfrmChipEdit::Ask(QWidget* parent, QString& text, const QStringList& teams) {
+  return RunEditor<TfrmChipEdit>(parent, text, teams);
+}
+
+TfrmMtChipEdit::TfrmMtChipEdit(QWidget* parent) : TfrmChipEditBase(parent, false) {
+  setObjectName(QStringLiteral("frmMtChipEdit"));
+  setWindowTitle(U("投注编辑"));
+}
+
+bool TfrmMtChipEdit::Ask(QWidget* parent, QString& text, const QStringList& teams) {
+  return RunEditor<TfrmMtChipEdit>(parent, text, teams);
 }

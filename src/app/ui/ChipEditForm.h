@@ -1,10 +1,11 @@
 #pragma once
 
 // The code grid (`TfraLotCodeChip`: 14 positions x the codes 3, 1, 0 as
-// toggles) and the record editor built on it ("投注结果编辑").
+// toggles) and the record editors built on it.
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -22,32 +23,58 @@ class TfraLotCodeChip : public QWidget {
   // Either notation; false (and nothing changed) unless it has 14 positions.
   bool SetSelection(const QString& text);
   void Clear();
+  // The team labels: 14 texts "home VS away" (missing ones "主队 VS 客队").
+  void SetTeams(const QStringList& teams);
+  QStringList Teams() const;
 
  signals:
   void changed();
 
  private:
   QPushButton* codes_[14][3];
+  QLabel* teams_[14];
 };
 
-class TfrmChipEdit : public QDialog {
+// The record editors: a code grid with the current issue's teams and the
+// selection summary kept up to date while editing.
+class TfrmChipEditBase : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmChipEdit(QWidget* parent = nullptr);
+  // `completeOnly`: "确定" refuses a text with an empty position (result records).
+  TfrmChipEditBase(QWidget* parent, bool completeOnly);
 
   void SetText(const QString& text);
   QString Text() const;
-  // Runs the editor on `text`; true with the edited record when accepted.
-  static bool Ask(QWidget* parent, QString& text);
+  // The current issue's 14 team texts ("home VS away").
+  void SetTeams(const QStringList& teams);
 
  public slots:
-  // "确定": a record with an empty position is refused.
   void accept() override;
 
  private:
   void ShowSummary();
 
+  bool completeOnly_;
   TfraLotCodeChip* fraCode_;
   QLabel* lblSummary_;
+};
+
+// "投注结果编辑": edits a result record, which must be complete.
+class TfrmChipEdit : public TfrmChipEditBase {
+  Q_OBJECT
+
+ public:
+  explicit TfrmChipEdit(QWidget* parent = nullptr);
+  // Runs the editor on `text`; true with the edited record when accepted.
+  static bool Ask(QWidget* parent, QString& text, const QStringList& teams = {});
+};
+
+// "投注编辑": edits a selection for the filter settings; empty positions ("#") are allowed.
+class TfrmMtChipEdit : public TfrmChipEditBase {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMtChipEdit(QWidget* parent = nullptr);
+  static bool Ask(QWidget* parent, QString& text, const QStringList& teams = {});
 };

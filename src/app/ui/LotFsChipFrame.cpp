@@ -22,6 +22,37 @@ constexpr int kPlaces = pd::TSelectionEntry::kPlaces;
 
 }  // namespace
 
+namespace pd::ui {
+
+QLabel* NewTeamLabel(QWidget* parent, int position) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("lblTeam") + QString::number(position + 1));
+  label->setAlignment(Qt::AlignCenter);
+  QFont font = label->font();
+  font.setPointSizeF(font.pointSizeF() * 0.85);
+  label->setFont(font);
+  label->setMinimumWidth(1);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  ShowTeamLabel(label, QString::fromUtf8("主队 VS 客队"));
+  return label;
+}
+
+void ShowTeamLabel(QLabel* label, const QString& text) {
+  const QString separator = QStringLiteral(" VS ");
+  const qsizetype at = text.indexOf(separator);
+  label->setText(at < 0 ? text : text.left(at) + QLatin1Char('\n') + text.mid(at + separator.size()));
+  label->setToolTip(text);
+}
+
+QStringList CompleteTeams(const QStringList& teams) {
+  QStringList texts;
+  for (int p = 0; p < 14; ++p)
+    texts << (p < teams.size() && !teams[p].isEmpty() ? teams[p] : QString::fromUtf8("主队 VS 客队"));
+  return texts;
+}
+
+}  // namespace pd::ui
+
 TfraLotFsChip::TfraLotFsChip(QWidget* parent) : QFrame(parent), random_(pd::SystemRandomSource()) {
   setObjectName(QStringLiteral("fraChip"));
   auto* layout = new QVBoxLayout(this);
@@ -37,6 +68,8 @@ TfraLotFsChip::TfraLotFsChip(QWidget* parent) : QFrame(parent), random_(pd::Syst
     head->setAlignment(Qt::AlignCenter);
     head->setFixedHeight(14);
     grid->addWidget(head, 0, p);
+    teams_[p] = pd::ui::NewTeamLabel(this, p);
+    grid->addWidget(teams_[p], 5, p);
     edits_[p] = new QLineEdit(this);
     edits_[p]->setObjectName(QStringLiteral("edtChip") + number);
     edits_[p]->setValidator(validator);
@@ -97,6 +130,17 @@ bool TfraLotFsChip::SetSelection(const QString& text) {
   const bool whole = entry_.SetSelection(value);
   if (!text.trimmed().isEmpty()) Refresh();
   return whole;
+}
+
+void TfraLotFsChip::SetTeams(const QStringList& teams) {
+  const QStringList texts = pd::ui::CompleteTeams(teams);
+  for (int p = 0; p < kPositions; ++p) pd::ui::ShowTeamLabel(teams_[p], texts[p]);
+}
+
+QStringList TfraLotFsChip::Teams() const {
+  QStringList texts;
+  for (QLabel* label : teams_) texts << label->toolTip();
+  return texts;
 }
 
 QString TfraLotFsChip::GetFirstCodes() const { return QString::fromStdString(entry_.GetFirstCodes()); }

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include "construct/unt_SelectionEntry.h"
 
@@ -13,6 +14,16 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace pd::ui {
+// The team label of a position ("lblTeam1".."lblTeam14"): a column is narrow,
+// so the label shows the home team over the away team and keeps the whole
+// "home VS away" text as its tooltip.
+QLabel* NewTeamLabel(QWidget* parent, int position);
+void ShowTeamLabel(QLabel* label, const QString& text);
+// The 14 texts, "主队 VS 客队" where a text is missing.
+QStringList CompleteTeams(const QStringList& teams);
+}  // namespace pd::ui
 
 class TfraLotFsChip : public QFrame {
   Q_OBJECT
@@ -31,6 +42,9 @@ class TfraLotFsChip : public QFrame {
   bool IsEmpty() const { return entry_.IsEmpty(); }
   // The label the frame keeps filled with the selection summary (may be null).
   void SetInfoLabel(QLabel* label);
+  // The team labels: 14 texts "home VS away" (missing ones "主队 VS 客队").
+  void SetTeams(const QStringList& teams);
+  QStringList Teams() const;
   // The row of buttons, ending in a stretch; the owner may put more before it.
   QHBoxLayout* ButtonRow() const { return buttonRow_; }
   // Replaces the random source of "随机选号" (tests).
@@ -58,6 +72,7 @@ class TfraLotFsChip : public QFrame {
   pd::TRandomSource random_;
   QLineEdit* edits_[pd::TSelectionEntry::kPositions];
   QLabel* labels_[pd::TSelectionEntry::kPositions][pd::TSelectionEntry::kPlaces];
+  QLabel* teams_[pd::TSelectionEntry::kPositions];
   QLabel* info_ = nullptr;
   QHBoxLayout* buttonRow_ = nullptr;
   bool refreshing_ = false;

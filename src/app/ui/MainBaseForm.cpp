@@ -374,7 +374,7 @@ void TfrmMainBase::EditRecord() {
   const int32_t k = (page_ - 1) * pd::kChipPageSize + row;
   if (k >= current_.RecordCount()) return;
   QString text = QString::fromStdString(pd::TAChipFunc::BinChipFToStdStr(current_.ReadRecord(k)));
-  if (!TfrmChipEdit::Ask(this, text)) return;
+  if (!TfrmChipEdit::Ask(this, text, CurrentTeams())) return;
   pd::TBinChipF chip;
   pd::TAChipFunc::StrToBinChipF(text.toStdString(), chip);
   if (!current_.ReplaceRecord(k, chip)) {
@@ -395,7 +395,7 @@ void TfrmMainBase::AddRecord() {
   const int32_t k = item ? (page_ - 1) * pd::kChipPageSize + lstResult_->row(item) : 0;
   QString text = QString::fromStdString(
       pd::TAChipFunc::BinChipFToStdStr(current_.ReadRecord(std::min(k, current_.RecordCount() - 1))));
-  if (!TfrmChipEdit::Ask(this, text)) return;
+  if (!TfrmChipEdit::Ask(this, text, CurrentTeams())) return;
   if (current_.AddChip(text.toStdString()) < 0) {
     pd::ui::Messenger().Error(QString::fromStdString(current_.LastError()));
     return;

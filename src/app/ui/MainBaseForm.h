@@ -125,6 +125,8 @@ class TfrmMainBase : public QMainWindow {
   TfrmProgress* Progress() const { return progress_; }
   void UpdateActions();
   virtual QString ChooseRemovableFolder();
+  // The current issue's 14 team texts for the record editors; none in the base window.
+  virtual QStringList CurrentTeams() const { return {}; }
   // Record numbers (from 0) of the first and last selected rows; last < first when none.
   std::pair<int32_t, int32_t> SelectedRecords() const;
 

@@ -300,7 +300,15 @@ void TfrmMain::IssueChanged() {
   const std::string issue = cbxIssue_->currentText().trimmed().toStdString();
   lblIssueTime_->setText(dbOpen_ && !issue.empty() ? Q(pd::app::IssueClosingText(lotIssue_.GetEndTime(issue)))
                                                    : QString());
+  const std::vector<std::string> teams =
+      dbOpen_ ? pd::app::IssueTeamLabels(lotIssue_, issue) : std::vector<std::string>(14, pd::app::kNoFixtureLabel);
+  QStringList texts;
+  for (const std::string& team : teams) texts << Q(team);
+  fraChip_->SetTeams(texts);
+  matchList_ = pd::app::MatchListText(teams);
 }
+
+QStringList TfrmMain::CurrentTeams() const { return fraChip_->Teams(); }
 
 void TfrmMain::ShowModeLabel() {
   const QString mode = cbxChipMode_->currentText();

@@ -58,6 +58,8 @@ class TfrmMain : public TfrmMainBase {
   pd::app::TFilterPanelState PanelState() const;
   // The modified prompt: true to go on (saved or not), false for Cancel.
   bool QuerySave();
+  // The current issue's match list: each team text followed by CR LF.
+  const std::string& MatchListText() const { return matchList_; }
 
  public slots:
   void InputSelection();  // "输入投注"
@@ -81,6 +83,7 @@ class TfrmMain : public TfrmMainBase {
   void closeEvent(QCloseEvent* event) override;
   // The file "保存投注方案" writes; empty when the user cancelled.
   virtual QString ChooseSchemeSaveFile();
+  QStringList CurrentTeams() const override;
 
  private:
   void BuildChipPanel();
@@ -115,6 +118,7 @@ class TfrmMain : public TfrmMainBase {
   pd::TLotIssue lotIssue_{dm_};
   bool modified_ = false;
   QString schemeFile_;  // the scheme loaded or saved last
+  std::string matchList_;  // the current issue's team texts, each ended by CR LF
 
   QComboBox* cbxIssue_;
   QLabel* lblIssueTime_;
