@@ -35,6 +35,7 @@
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
 #include "app/ui/AboutForm.h"
+#include "app/ui/TolAssistantForm.h"
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
@@ -486,6 +487,85 @@ class MainFormTest : public QObject {
     QCOMPARE(Count(window), QStringLiteral("8"));
     QVERIFY(Child<QAction>(window, "actUndo")->isEnabled());
     QVERIFY(messenger.Texts(Kind::Info).contains(U("投注结果保存成功！")));
+  }
+
+  void thirteenMatchFileIsImportedAndChosenMatchesExported() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString zc = home_.filePath(QStringLiteral("old.zc"));
+    {
+      QFile out(zc);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write("3103103103103\r\n1(31)11111111111\r\n\r\n0000000000000\r\n");  // the empty line ends the list
+    }
+    TfrmMain window;
+    Construct(window, kEight);
+    QVERIFY(window.Import13From(zc, 14, QStringLiteral("13")));
+    QCOMPARE(window.CurrentSet().RecordCount(), 2);
+    QCOMPARE(Count(window), QStringLiteral("6"));
+    QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=3103103103103(13)"));
+    Child<QAction>(window, "actUndo")->trigger();  // the construction's set comes back
+    QCOMPARE(Count(window), QStringLiteral("8"));
+    QVERIFY(!window.Import13From(zc, 14, QString()));
+    QCOMPARE(messenger.Texts(Kind::Error).last(), U("对不起，请选择要插入的投注结果(310)！"));
+    QCOMPARE(Count(window), QStringLiteral("8"));  // a refused import changes nothing
+
+    // Export: matches 1 and 14 of every single bet, the others filled with "#".
+    QVERIFY(window.Import13From(zc, 1, QStringLiteral("0")));
+    const QString out = home_.filePath(QStringLiteral("N-2024002.txt"));
+    QVERIFY(window.ExportMatchesTo(out, QStringLiteral("YnnnnnnnnnnnnY"), true));
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("投注结果保存成功！\r\n") + out);
+    QFile in(out);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), QByteArray("0############3\r\n0############1\r\n0############1\r\n"));
+    QCOMPARE(window.CurrentSet().MultipleCount(), 0);  // split on the way, which can be undone
+    Child<QAction>(window, "actUndo")->trigger();
+    QCOMPARE(window.CurrentSet().MultipleCount(), 1);
+    window.CurrentSet().Clear();
+    QVERIFY(!window.ExportMatchesTo(out, QStringLiteral("YnnnnnnnnnnnnY"), false));
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，当前投注结果为空，请先进行投注操作！"));
+  }
+
+  void entriesOfWindowsStillToComeAreDisabled() {
+    TfrmMain window;
+    for (const char* name : {"actPrint", "actPrizeQuery", "actCheckBefore", "actOddsFill", "actMatchInfo",
+                             "actPosDistinct", "actSoftUpdate"})
+      QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
+    for (const char* name : {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter"})
+      QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
+    QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+  }
+
+  void totalToleranceAssistantSetsTheLimits() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    // A ticked row that does not prepare asks first; No closes the matter.
+    Child<QCheckBox>(window, "chkSupFlt2")->setChecked(true);
+    Child<QLineEdit>(window, "edtSupFlt2")->setText(QStringLiteral("1-3"));
+    Child<QAction>(window, "actTotalTolerance")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Ask), QStringList{U("连续场次过滤 过滤条件设置错误，忽略并继续吗？")});
+    QVERIFY(!Child<QCheckBox>(window, "chkTotalErr")->isChecked());
+
+    const auto answer = [](const char* proposal) {
+      QTimer::singleShot(0, [proposal] {
+        auto* assistant = qobject_cast<TfrmTolAssistant*>(QApplication::activeModalWidget());
+        QVERIFY(assistant);
+        QCOMPARE(assistant->windowTitle(), U("总容错 历史总容错统计"));
+        assistant->findChild<QLineEdit*>(QStringLiteral("edtResult"))->setText(QString::fromLatin1(proposal));
+        assistant->accept();
+      });
+    };
+    messenger.Answer(true);
+    answer("~3");  // "~" first: nothing changes
+    Child<QPushButton>(window, "lblTotalErr")->click();
+    QVERIFY(!Child<QCheckBox>(window, "chkTotalErr")->isChecked());
+    messenger.Answer(true);
+    answer("1~3");
+    Child<QAction>(window, "actTotalTolerance")->trigger();
+    QVERIFY(Child<QCheckBox>(window, "chkTotalErr")->isChecked());
+    QCOMPARE(Child<QComboBox>(window, "cbxTotalErr1")->currentText(), QStringLiteral("1"));
+    QCOMPARE(Child<QComboBox>(window, "cbxTotalErr2")->currentText(), QStringLiteral("3"));
   }
 
   void schemeCarriesSelectionModeAndPanel() {

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kRowsPerColumn = 8;
+
 int IndexOfValue(const QComboBox* box, int value) {
   return value < 0 ? -1 : box->findText(QString::number(value));
 }
@@ -56,12 +58,14 @@ TfrmCommPanel::TfrmCommPanel(QWidget* parent) : QFrame(parent) {
     row.label->setAlignment(Qt::AlignCenter);
     row.tol = new QCheckBox(QString::fromUtf8("容错"), this);
     row.tol->setObjectName("chkCommFltErr" + n);
-    const int r = static_cast<int>(i);
-    grid->addWidget(row.tick, r, 0);
-    grid->addWidget(row.min, r, 1);
-    grid->addWidget(row.label, r, 2);
-    grid->addWidget(row.max, r, 3);
-    grid->addWidget(row.tol, r, 4);
+    // Two columns of rows: the panel is wide and the screen may be short.
+    const int r = static_cast<int>(i) % kRowsPerColumn;
+    const int c = static_cast<int>(i) / kRowsPerColumn * 6;
+    grid->addWidget(row.tick, r, c);
+    grid->addWidget(row.min, r, c + 1);
+    grid->addWidget(row.label, r, c + 2);
+    grid->addWidget(row.max, r, c + 3);
+    grid->addWidget(row.tol, r, c + 4);
     connect(row.tick, &QCheckBox::toggled, this, [this] {
       UpdateEnabled();
       emit changed();
@@ -71,7 +75,8 @@ TfrmCommPanel::TfrmCommPanel(QWidget* parent) : QFrame(parent) {
     connect(row.max, &QComboBox::currentIndexChanged, this, &TfrmCommPanel::changed);
     rows_.push_back(row);
   }
-  grid->setColumnStretch(5, 1);
+  grid->setColumnMinimumWidth(5, 16);
+  grid->setColumnStretch(11, 1);
   outer->addLayout(grid);
 
   auto* buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -22,10 +23,36 @@ constexpr int kPlaces = pd::TSelectionEntry::kPlaces;
 
 }  // namespace
 
+namespace {
+
+// A team label draws each of its lines elided to the column's width, so a long
+// name loses its end rather than both sides.
+class TTeamLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    const int lineHeight = metrics.height();
+    int y = (height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const QString& line : lines) {
+      painter.drawText(QRect(0, y, width(), lineHeight), Qt::AlignCenter,
+                       metrics.elidedText(line, Qt::ElideRight, width()));
+      y += lineHeight;
+    }
+  }
+};
+
+}  // namespace
+
 namespace pd::ui {
 
 QLabel* NewTeamLabel(QWidget* parent, int position) {
-  auto* label = new QLabel(parent);
+  QLabel* label = new TTeamLabel(parent);
   label->setObjectName(QStringLiteral("lblTeam") + QString::number(position + 1));
   label->setAlignment(Qt::AlignCenter);
   QFont font = label->font();

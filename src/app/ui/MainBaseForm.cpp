@@ -37,6 +37,8 @@
 #include "app/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
+#include "app/ui/ResultTransferForms.h"
+#include "results/unt_ResultImport.h"
 #include "construct/unt_ShrinkUnit.h"
 #include "model/unt_AChipFunc.h"
 #include "app/ui/ProgressForm.h"
@@ -287,6 +289,22 @@ void TfrmMainBase::BuildMenu() {
   actShuffle_->setObjectName(QStringLiteral("actShuffle"));
   QAction* removable = result->addAction(U("投注结果发送到软盘 "), this, [this] { SendToRemovable(); });
   removable->setObjectName(QStringLiteral("actSendToRemovable"));
+  AddPendingAction(result, "actPosDistinct", "定位去重复结果");
+  result->addSeparator();
+  QAction* import13 = result->addAction(U("导入13场.zc文件"), this, &TfrmMainBase::Import13);
+  import13->setObjectName(QStringLiteral("actImport13"));
+  QAction* exportMatches = result->addAction(U("导出任意几场结果"), this, &TfrmMainBase::ExportMatches);
+  exportMatches->setObjectName(QStringLiteral("actExportMatches"));
+  result->addSeparator();
+  AddPendingAction(result, "actFltRecycle", "过滤回收");
+  AddPendingAction(result, "actMergeChip", "合并投注");
+  AddPendingAction(result, "actCodeStat", "号码分布统计");
+  AddPendingAction(result, "actRandSelect", "自由选注");
+  AddPendingAction(result, "actReplace", "投注结果替换");
+  AddPendingAction(result, "actCheck26", "26注校验选注");
+  result->addSeparator();
+  AddPendingAction(result, "actPrint", "打印");
+  AddPendingAction(result, "actPrizeQuery", "中奖查询");
 
   // Reductions: by the matrix library (101..103) and by the greedy covering (1..10).
   result->addSeparator();
@@ -309,6 +327,69 @@ void TfrmMainBase::BuildMenu() {
   notepad->setObjectName(QStringLiteral("actNotepad"));
   QAction* calculator = tools->addAction(U("计算器"), this, &TfrmMainBase::StartCalculator);
   calculator->setObjectName(QStringLiteral("actCalculator"));
+}
+
+QAction* TfrmMainBase::AddPendingAction(QMenu* menu, const char* name, const char* caption) {
+  QAction* action = menu->addAction(U(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  action->setEnabled(false);
+  action->setToolTip(U("该功能尚未提供"));
+  action->setStatusTip(U("该功能尚未提供"));
+  return action;
+}
+
+void TfrmMainBase::Import13() {
+  TfrmImport13 form(UserFolder(), this);
+  if (form.exec() != QDialog::Accepted) return;
+  Import13From(form.FileName(), form.Position(), form.Codes());
+}
+
+bool TfrmMainBase::Import13From(const QString& zcFile, int position, const QString& codes) {
+  // The window refuses these before any copy is taken; the import checks them again.
+  std::string message;
+  if (!zcFile.isEmpty() && QFileInfo(zcFile).isFile() && !codes.isEmpty()) undo_->Snapshot();
+  const bool ok = pd::Import13MatchFile(zcFile.toStdString(), position, codes.toStdString(), current_, message);
+  ShowPage(1);
+  if (!ok) pd::ui::Messenger().Error(QString::fromStdString(message));
+  return ok;
+}
+
+void TfrmMainBase::ExportMatches() {
+  if (current_.RecordCount() == 0) {
+    pd::ui::Messenger().Warn(U(pd::kExportEmptySetMessage));
+    return;
+  }
+  if (current_.MultipleCount() > 0 && !pd::ui::Messenger().Ask(U(pd::kExportSplitQuestion))) return;
+  QString mask;
+  bool autoFill = true;
+  if (!TfrmFieldSelect::Ask(this, CurrentTeams(), mask, autoFill)) return;
+  const QString file = QFileDialog::getSaveFileName(this, U("导出任意几场结果"),
+                                                    UserFolder() + U("/N-") + CurrentIssue() + QStringLiteral(".txt"),
+                                                    pd::ui::QtFileFilter(U("投注结果文件(*.txt)|*.txt")));
+  if (file.isEmpty()) return;
+  ExportMatchesTo(QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".txt") : file, mask, autoFill);
+}
+
+bool TfrmMainBase::ExportMatchesTo(const QString& fileName, const QString& mask, bool autoFill) {
+  if (current_.RecordCount() == 0) {
+    pd::ui::Messenger().Warn(U(pd::kExportEmptySetMessage));
+    return false;
+  }
+  // Splitting changes the current set: it can be undone.
+  if (current_.MultipleCount() > 0) undo_->Snapshot();
+  auto message = std::make_shared<std::string>();
+  pd::app::Job job;
+  job.prepare = [this] { Progress()->SetText("正在导出投注结果，请稍等 ..."); };
+  job.work = [this, message, fileName, mask, autoFill] {
+    return pd::ExportChosenMatches(current_, mask.toStdString(), autoFill, fileName.toStdString(), *message);
+  };
+  job.finish = [this] { ShowPage(1); };
+  const bool ok = RunJob(std::move(job));
+  if (ok)
+    pd::ui::Messenger().Info(QString::fromStdString(*message));
+  else if (!pd::app::CancelFlag().load())
+    pd::ui::Messenger().Error(QString::fromStdString(message->empty() ? pd::kExportFailedMessage : *message));
+  return ok;
 }
 
 QString TfrmMainBase::UserFolder() const {

@@ -99,6 +99,10 @@ class TfrmMainBase : public QMainWindow {
   void ShuffleResult();
   // Reduces the current set by the covering of the menu tag (see ShrinkResult).
   void ShrinkResult(int tag);
+  // "导入13场.zc文件": the import window, then Import13From.
+  void Import13();
+  // "导出任意几场结果": the match choice window and a file name, then ExportMatchesTo.
+  void ExportMatches();
   // "记事本": the current set as text in a temporary file, opened on the desktop.
   void OpenInTextEditor();
   // "计算器": starts the calculator (FindCalculator with the "zc.ini" setting).
@@ -108,6 +112,13 @@ class TfrmMainBase : public QMainWindow {
   // Save / load the current set with the file named; messages as the actions give them.
   bool SaveResultTo(const QString& fileName);
   bool LoadResultFrom(const QString& fileName);
+  // An undo copy, then the 13-match bets of `zcFile` with `codes` inserted as
+  // match `position` in place of the current set; page 1. Messages as the window gives them.
+  bool Import13From(const QString& zcFile, int position, const QString& codes);
+  // Every single bet of the current set, the matches of `mask` only ("#" for
+  // the others with autoFill), to fileName; multiples are split first (after
+  // the question and an undo copy).
+  bool ExportMatchesTo(const QString& fileName, const QString& mask, bool autoFill);
   // The new settings of the configuration window, in memory.
   void ApplyConfig(const pd::app::TConfig& config);
 
@@ -127,6 +138,11 @@ class TfrmMainBase : public QMainWindow {
   virtual QString ChooseRemovableFolder();
   // The current issue's 14 team texts for the record editors; none in the base window.
   virtual QStringList CurrentTeams() const { return {}; }
+  // The current issue; none in the base window.
+  virtual QString CurrentIssue() const { return {}; }
+  // An entry whose window this build does not have yet: present, disabled,
+  // its tooltip saying so.
+  QAction* AddPendingAction(QMenu* menu, const char* name, const char* caption);
   // Record numbers (from 0) of the first and last selected rows; last < first when none.
   std::pair<int32_t, int32_t> SelectedRecords() const;
 

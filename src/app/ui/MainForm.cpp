@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -38,6 +41,8 @@
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
+#include "app/ui/TolAssistantForm.h"
+#include "filters/engine/unt_TolAssistant.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
 
@@ -95,6 +100,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     connect(showIssue, &QAction::triggered, this, &TfrmMain::ShowIssues);
     system->insertAction(system->actions().value(0), showIssue);
   }
+  BuildWorkMenus();
   QAction* restore = new QAction(U("投注结果还原"), this);
   restore->setObjectName(QStringLiteral("actRestoreChip"));
   connect(restore, &QAction::triggered, this, &TfrmMain::RestoreSelection);
@@ -136,6 +142,58 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildWorkMenus() {
+  const auto menuBefore = [this](QMenu* before, const char* name, const char* caption) {
+    auto* menu = new QMenu(U(caption), this);
+    menu->setObjectName(QString::fromLatin1(name));
+    menuBar()->insertMenu(before->menuAction(), menu);
+    return menu;
+  };
+  const auto add = [this](QMenu* menu, const char* name, const char* caption, auto slot) {
+    QAction* action = menu->addAction(U(caption), this, slot);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+
+  QMenu* chip = menuBefore(ResultMenu(), "mnuChip", "投注");
+  add(chip, "actInputChip", "号码录入", [this] { InputSelection(); })->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+  add(chip, "actSelectAll", "选择全部号码", [this] { fraChip_->SelectAll(); });
+  add(chip, "actClearAll", "清除全部号码", [this] { fraChip_->ClearAll(); });
+  add(chip, "actRandom", "随机选号", [this] { fraChip_->RandomSelection(); });
+  add(chip, "actSmart", "智能选号", [] {});
+  chip->addSeparator();
+  AddPendingAction(chip, "actOddsFill", "赔率回填");
+  AddPendingAction(chip, "actMediaFill", "媒体回填");
+  chip->addSeparator();
+  add(chip, "actChip", "投注", [this] { Construct(); });
+
+  QMenu* filter = menuBefore(ResultMenu(), "mnuFilter", "过滤");
+  add(filter, "actFilter", "过滤", [this] { Filter(); });
+  add(filter, "actTotalTolerance", "总容错助手", [this] { TotalToleranceAssistant(); });
+  filter->addSeparator();
+  AddPendingAction(filter, "actCheckSingle", "单注校验");
+  AddPendingAction(filter, "actCheckBefore", "过滤前校验");
+  AddPendingAction(filter, "actCheckDeleted", "被滤除注校验");
+  AddPendingAction(filter, "actCheckHistory", "历史开奖校验");
+  filter->addSeparator();
+  AddPendingAction(filter, "actBatchFilter", "批量方案过滤");
+  AddPendingAction(filter, "actBatchBatchFilter", "批量批量方案过滤");
+  AddPendingAction(filter, "actPluginManage", "过滤插件管理");
+
+  auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"));
+  QMenu* data = menuBefore(tools, "mnuData", "数据");
+  const std::pair<const char*, const char*> dataEntries[] = {
+      {"actIssueDownload", "期号开奖数据下载"}, {"actIssueData", "开奖记录维护"},
+      {"actFixtureData", "对阵表维护"},         {"actOddsData", "赔率数据维护"},
+      {"actMediaData", "媒体数据维护"},         {"actTeamMap", "球队地图"},
+      {"actHistoryStat", "历史数据统计"},       {"actStatChart", "数据统计图表"},
+      {"actChipHelper", "投注助手"},            {"actGameUpdate", "彩票玩法更新"},
+      {"actLeagueUpdate", "联赛对阵比分更新"},  {"actSoftUpdate", "软件在线升级"},
+      {"actMatchInfo", "比赛信息维护"},
+  };
+  for (const auto& [name, caption] : dataEntries) AddPendingAction(data, name, caption);
+}
 
 QString TfrmMain::Title() { return QString::fromUtf8("澜拓胜负彩 1.6"); }
 
@@ -221,10 +279,18 @@ void TfrmMain::BuildFilterPanel() {
   commPanel_ = new TfrmCommPanel(commonPage);
   commonLayout->addWidget(commPanel_);
   commonLayout->addStretch(1);
-  pgcFilter_->addTab(commonPage, U("常用过滤"));
+  // On a short screen the pages scroll instead of pushing the window off it.
+  const auto scrolled = [this](QWidget* page) {
+    auto* area = new QScrollArea(pgcFilter_);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(page);
+    return area;
+  };
+  pgcFilter_->addTab(scrolled(commonPage), U("常用过滤"));
   for (int page = 0; page < 2; ++page) {
     slots_[page] = new TfrmFilterSlots(page, pgcFilter_);
-    pgcFilter_->addTab(slots_[page], U(pd::app::kFilterSlotPages[page]));
+    pgcFilter_->addTab(scrolled(slots_[page]), U(pd::app::kFilterSlotPages[page]));
     connect(slots_[page], &TfrmFilterSlots::changed, this, &TfrmMain::SetModified);
     connect(slots_[page], &TfrmFilterSlots::settingsRequested, this, &TfrmMain::SlotSettings);
   }
@@ -244,8 +310,14 @@ void TfrmMain::BuildFilterPanel() {
   }
   cbxTotalErr1_->setCurrentIndex(0);
   cbxTotalErr2_->setCurrentIndex(4);
-  auto* lblTotal = new QLabel(U("≤总容错≤"), panel);
+  // The label opens the total tolerance assistant.
+  auto* lblTotal = new QPushButton(U("≤总容错≤"), panel);
   lblTotal->setObjectName(QStringLiteral("lblTotalErr"));
+  lblTotal->setFlat(true);
+  lblTotal->setAutoDefault(false);
+  lblTotal->setCursor(Qt::PointingHandCursor);
+  lblTotal->setToolTip(U("总容错助手"));
+  connect(lblTotal, &QPushButton::clicked, this, &TfrmMain::TotalToleranceAssistant);
   total->addWidget(chkTotalErr_);
   total->addWidget(cbxTotalErr1_);
   total->addWidget(lblTotal);
@@ -309,6 +381,31 @@ void TfrmMain::IssueChanged() {
 }
 
 QStringList TfrmMain::CurrentTeams() const { return fraChip_->Teams(); }
+
+QString TfrmMain::CurrentIssue() const { return cbxIssue_->currentText().trimmed(); }
+
+void TfrmMain::TotalToleranceAssistant() {
+  FillFactory();
+  const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
+  if (!factory_.PrepareAll(ask)) return;
+  const auto evaluate = [this](const std::vector<pd::TDraw>& draws) {
+    return pd::TolStatsForList(factory_, draws);
+  };
+  QString result;
+  if (!TfrmTolAssistant::Ask(this, U("总容错 历史总容错统计"), evaluate, dbOpen_ ? &lotIssue_ : nullptr, result))
+    return;
+  // Two numbers joined by "~", the "~" not first.
+  const qsizetype at = result.indexOf(QLatin1Char('~'));
+  if (at < 1) return;
+  bool okMin = false;
+  bool okMax = false;
+  const int min = result.left(at).trimmed().toInt(&okMin);
+  const int max = result.mid(at + 1).trimmed().toInt(&okMax);
+  if (!okMin || !okMax) return;
+  chkTotalErr_->setChecked(true);
+  cbxTotalErr1_->setCurrentIndex(std::clamp(min, 0, cbxTotalErr1_->count() - 1));
+  cbxTotalErr2_->setCurrentIndex(std::clamp(max, 0, cbxTotalErr2_->count() - 1));
+}
 
 void TfrmMain::ShowModeLabel() {
   const QString mode = cbxChipMode_->currentText();
@@ -663,6 +760,11 @@ void TfrmMain::LoadWindowState() {
   if (width >= 200 && height >= 150) {
     resize(width, height);
     move(ini_->ReadInteger(kStateSection, "Left", x()), ini_->ReadInteger(kStateSection, "Top", y()));
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The first start: the screen's free area, up to a size where nothing is cramped.
+    const QRect free = screen->availableGeometry();
+    resize(QSize(1600, 1000).boundedTo(free.size()));
+    move(free.topLeft());
   }
   if (ini_->ReadBool(kStateSection, "Maximized", false)) setWindowState(windowState() | Qt::WindowMaximized);
   const int tab = ini_->ReadInteger(kStateSection, "pgcFilter", 0);

@@ -78,16 +78,21 @@ class TfrmMain : public TfrmMainBase {
   void SlotSettings(int number);
   // "设置": the settings dialog of the chosen mode.
   void ModeSettings();
+  // "≤总容错≤" / "总容错助手": the condition list against past draws; a proposal
+  // "a~b" turns the total tolerance on with those limits.
+  void TotalToleranceAssistant();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   // The file "保存投注方案" writes; empty when the user cancelled.
   virtual QString ChooseSchemeSaveFile();
   QStringList CurrentTeams() const override;
+  QString CurrentIssue() const override;
 
  private:
   void BuildChipPanel();
   void BuildFilterPanel();
+  void BuildWorkMenus();
   void SelectionChanged();
   // The frame's selection; empty while every position is empty.
   std::string SelectionText() const;
