@@ -204,6 +204,21 @@ class MainFormTest : public QObject {
     button->click();
     QCOMPARE(title, U("冷号注水"));
     QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), U("(31)3333333333333:0-2"));
+
+    // The prize zone dialog opens with the saved zones and gives them back with the new one.
+    modes->setCurrentIndex(modes->findText(U("理论奖金")));
+    QVERIFY(button->isEnabled());
+    Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("03,51"));
+    QTimer::singleShot(0, this, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      title = dialog->windowTitle();
+      dialog->findChild<QCheckBox*>(QStringLiteral("chkZone2"))->setChecked(true);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(title, U("理论奖金区间设置"));
+    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), QStringLiteral("02,03,51"));
   }
 
   void constructionErrorsAreShownAndChangeNothing() {

@@ -42,6 +42,7 @@
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/TolAssistantForm.h"
+#include "app/ui/ZoneSetForms.h"
 #include "filters/engine/unt_TolAssistant.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
@@ -256,7 +257,8 @@ void TfrmMain::BuildChipPanel() {
     const std::string mode = cbxChipMode_->currentText().toStdString();
     const bool shrink = mode == pd::kModeShrink || mode == pd::kModeMultiShrink;
     btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit || shrink ||
-                            mode == pd::kModeDanShrink || mode == pd::kModeGroupOverlay);
+                            mode == pd::kModeDanShrink || mode == pd::kModeGroupOverlay ||
+                            mode == pd::kModeProbZone || mode == pd::kModePrizeZone);
     // The reduction modes start from their guarantee (and kept mask).
     if ((shrink || mode == pd::kModeDanShrink) && !edtChipSet_->text().startsWith(U("中14保")))
       edtChipSet_->setText(shrink ? U("中14保13") : U("中14保13:nnnnnnnnnnnnnn"));
@@ -434,6 +436,10 @@ void TfrmMain::ModeSettings() {
     accepted = TfrmFZDJSet::Ask(this, pd::kFullMask, text);
   else if (mode == pd::kModeShrink || mode == pd::kModeMultiShrink || mode == pd::kModeDanShrink)
     accepted = TfrmFsKeepSet::Ask(this, mode == pd::kModeDanShrink, text);
+  else if (mode == pd::kModeProbZone)
+    accepted = TfrmGLQJSet::Ask(this, text);
+  else if (mode == pd::kModePrizeZone)
+    accepted = TfrmLLJJSet::Ask(this, text);
   if (accepted) edtChipSet_->setText(text);
 }
 
