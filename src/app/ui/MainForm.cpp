@@ -285,6 +285,7 @@ void TfrmMain::BuildFilterPanel() {
   const auto scrolled = [this](QWidget* page) {
     auto* area = new QScrollArea(pgcFilter_);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(page);
     return area;

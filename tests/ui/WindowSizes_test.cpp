@@ -1,0 +1,97 @@
+// Every window of the program fits a 1366x768 screen with room for a title bar
+// and a panel. With POOLDESK_SHOTS set to a folder, each window is also saved
+// there as a picture (how the windows are looked at before a release).
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/ProgramHome.h"
+#include "app/TempFolder.h"
+#include "app/ui/ChipEditForm.h"
+#include "app/ui/ChipFsForm.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgressForm.h"
+#include "app/ui/ResultTransferForms.h"
+#include "app/ui/TolAssistantForm.h"
+#include "app/ui/ZoneSetForms.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_ExtIniFile.h"
+
+namespace {
+
+// The free part of a 1366x768 screen under a panel, less a title bar.
+const QSize kFree(1366, 768 - 40 - 28);
+
+}  // namespace
+
+class WindowSizesTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+  std::string savedHome_;
+
+  void Check(QWidget& window, const char* name) {
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(least.width() <= kFree.width() && least.height() <= kFree.height(),
+             qPrintable(QStringLiteral("%1 needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
+    const QString folder = qEnvironmentVariable("POOLDESK_SHOTS");
+    if (folder.isEmpty()) return;
+    window.resize(window.sizeHint().boundedTo(kFree).expandedTo(least));
+    QDir().mkpath(folder);
+    QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    savedHome_ = pd::app::ProgramHome();
+    pd::app::SetProgramHome(home_.path().toStdString());
+    std::string message;
+    QVERIFY2(pd::app::EnsureTempFolder(message), message.c_str());
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(pd::app::Path(pd::kLotteryDbFile), "")));
+    QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime, Memo) VALUES ('2099001', '2099-01-05 20:00:00', ?1)",
+                       {std::string(R"([{"hometeam":"曼彻斯特联","awayteam":"切尔西"},)"
+                                    R"({"rq":true,"hometeam":"阿森纳","awayteam":"托特纳姆热刺"}])")}));
+  }
+  void cleanupTestCase() { pd::app::SetProgramHome(savedHome_); }
+
+  void mainWindow() {
+    TfrmMain window;
+    window.CurrentSet().AddChip("(310)(310)(310)33333333333");
+    window.ShowPage(1);
+    Check(window, "main");
+  }
+
+  void dialogs() {
+    pd::TExtIniFile ini(pd::app::Path("zc.ini"));
+    TfrmConfig config(ini);
+    Check(config, "config");
+    TfrmProgress progress;
+    progress.SetText("正在进行复式分解，请稍等 ...");
+    progress.SetMaximum(100);
+    Check(progress, "progress");
+    TfrmTolAssistant assistant(nullptr, QString::fromUtf8("总容错 历史总容错统计"), {}, nullptr);
+    Check(assistant, "tolerance");
+    TfrmGLQJSet probability;
+    Check(probability, "probzone");
+    TfrmLLJJSet prize;
+    Check(prize, "prizezone");
+    TfrmChipEdit edit;
+    edit.SetTeams({QString::fromUtf8("曼彻斯特联 VS 切尔西")});
+    Check(edit, "chipedit");
+    TfrmChipFs multiple;
+    Check(multiple, "chipfs");
+    TfrmFieldSelect fields;
+    Check(fields, "fieldselect");
+    TfrmImport13 import(QDir::homePath());
+    Check(import, "import13");
+  }
+};
+
+QTEST_MAIN(WindowSizesTest)
+#include "WindowSizes_test.moc"
