@@ -540,7 +540,7 @@ void TfrmMainBase::SaveResult() {
     return;
   }
   QString selected;
-  const QString file = QFileDialog::getSaveFileName(this, U("保存投注结果"), UserFolder() + U("/胜负彩投注结果.txt"),
+  const QString file = QFileDialog::getSaveFileName(this, U("保存投注结果"), UserFolder() + U("/胜负彩") + CurrentIssue() + U("投注结果.txt"),
                                                     pd::ui::QtFileFilter(U(kResultSaveFilter)), &selected);
   if (file.isEmpty()) return;
   QString name = file;
