@@ -1,5 +1,6 @@
 #include "construct/MatrixFixture.h"
 #include "app/ui/ChipEditForm.h"
+#include "app/ui/ChipModeFrame.h"
 #include "app/ui/MainForm.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QValidator>
@@ -112,11 +114,16 @@ class MainFormTest : public QObject {
   QTemporaryDir home_;
   std::string savedHome_;
 
-  void Construct(TfrmMain& window, const char* selection, const char* mode = "全排列") {
+  void Construct(TfrmMain& window, const char* selection) {
     SetSelection(window, selection);
-    auto* modes = Child<QComboBox>(window, "cbxChipMode");
-    modes->setCurrentIndex(modes->findText(U(mode)));
+    Child<QTabWidget>(window, "pgcChipMode")->setCurrentIndex(3);  // "全排"
+    Child<QRadioButton>(window, "rbQPL")->click();                 // "全排列"
     Child<QPushButton>(window, "btnChip")->click();
+  }
+  // The mode the pages give, and its settings.
+  static QString Mode(TfrmMain& window) {
+    const auto* modes = Child<TfraChipMode>(window, "pgcChipMode");
+    return QString::fromStdString(modes->ModeName() + "|" + modes->Settings());
   }
   QString Count(TfrmMain& window) { return Child<QLabel>(window, "lblResultCount")->text(); }
   QString LastScheme() { return home_.filePath(QStringLiteral("LastProj.tmp")); }
@@ -185,14 +192,53 @@ class MainFormTest : public QObject {
     QCOMPARE(Child<QLabel>(window, "stpChip")->text(), U("原式：0 个三选，0 个双选，共 1 注"));
   }
 
+  void modePagesGiveTheModeAndItsSettings() {
+    TfrmMain window;
+    auto* pages = Child<QTabWidget>(window, "pgcChipMode");
+    QCOMPARE(Mode(window), U("普通胆拖|6-10"));
+    Child<QComboBox>(window, "cbxFirstShotMax")->setCurrentIndex(12);
+    QCOMPARE(Mode(window), U("普通胆拖|6-12"));
+    // Each page gives its chosen button; the defaults of the lists come with it.
+    pages->setCurrentIndex(2);
+    QCOMPARE(Mode(window), U("标准注水|10-14"));
+    pages->setCurrentIndex(1);
+    QCOMPARE(Mode(window), U("标准缩水|中14保13"));
+    Child<QRadioButton>(window, "rbJDSS")->click();
+    Child<QComboBox>(window, "cbxJDSS")->setCurrentIndex(1);
+    QCOMPARE(Mode(window), U("加胆缩水|中14保12:nnnnnnnnnnnnnn"));
+    QCOMPARE(Child<QLabel>(window, "lblChipMod")->text(), U("加胆缩水(中14保12)"));
+    // Only the chosen mode's controls can be changed.
+    QVERIFY(!Child<QComboBox>(window, "cbxBZSS")->isEnabled());
+    // A mode comes back onto its page with its settings; an unknown one changes nothing.
+    auto* modes = Child<TfraChipMode>(window, "pgcChipMode");
+    const struct {
+      const char* mode;
+      const char* settings;
+      const char* expected;
+    } cases[] = {
+        {"智能胆拖", "11", "智能胆拖|11"},
+        {"标准注水", "9-13", "标准注水|9-13"},
+        {"普通胆拖", "3-120", "普通胆拖|3-12"},  // two characters after the "-"
+        {"分组胆拖", "YYYnnnnnnnnnnn:1-2", "分组胆拖|YYYnnnnnnnnnnn:1-2"},
+        {"复式缩水", "中14保11", "复式缩水|中14保11"},
+        {"理论奖金", "01,02", "理论奖金|01,02"},
+        {"全排列", "", "全排列|"},
+    };
+    for (const auto& c : cases) {
+      QVERIFY(modes->SetMode(c.mode, c.settings));
+      QCOMPARE(Mode(window), U(c.expected));
+    }
+    QVERIFY(!modes->SetMode("没有", "1-2"));
+    QCOMPARE(Mode(window), U("全排列|"));
+  }
+
   void settingsButtonOpensTheModeDialog() {
     TfrmMain window;
-    auto* modes = Child<QComboBox>(window, "cbxChipMode");
-    auto* button = Child<QPushButton>(window, "btnChipSet");
-    modes->setCurrentIndex(modes->findText(U("普通胆拖")));
-    QVERIFY(!button->isEnabled());
-    modes->setCurrentIndex(modes->findText(U("冷号注水")));
+    Child<QTabWidget>(window, "pgcChipMode")->setCurrentIndex(2);
+    Child<QRadioButton>(window, "rbLHZS")->click();
+    auto* button = Child<QPushButton>(window, "btnLHZS");
     QVERIFY(button->isEnabled());
+    QVERIFY(!Child<QPushButton>(window, "btnFZDT")->isEnabled());
     SetSelection(window, "(31)3333333333333");
     QString title;
     QTimer::singleShot(0, this, [&] {
@@ -203,12 +249,11 @@ class MainFormTest : public QObject {
     });
     button->click();
     QCOMPARE(title, U("冷号注水"));
-    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), U("(31)3333333333333:0-2"));
+    QCOMPARE(Mode(window), U("冷号注水|(31)3333333333333:0-2"));
 
     // The prize zone dialog opens with the saved zones and gives them back with the new one.
-    modes->setCurrentIndex(modes->findText(U("理论奖金")));
-    QVERIFY(button->isEnabled());
-    Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("03,51"));
+    Child<TfraChipMode>(window, "pgcChipMode")->SetMode("理论奖金", "03,51");
+    button = Child<QPushButton>(window, "btnLLJJ");
     QTimer::singleShot(0, this, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (dialog == nullptr) return;
@@ -218,7 +263,20 @@ class MainFormTest : public QObject {
     });
     button->click();
     QCOMPARE(title, U("理论奖金区间设置"));
-    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), QStringLiteral("02,03,51"));
+    QCOMPARE(Mode(window), U("理论奖金|02,03,51"));
+
+    // The kept matches of "加胆缩水" come from their dialog.
+    Child<TfraChipMode>(window, "pgcChipMode")->SetMode("加胆缩水", "中14保12:nnnnnnnnnnnnnn");
+    QTimer::singleShot(0, this, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      title = dialog->windowTitle();
+      dialog->findChild<QCheckBox*>(QStringLiteral("chkMatch2"))->setChecked(true);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    Child<QPushButton>(window, "btnJDSS")->click();
+    QCOMPARE(title, U("复式胆注选择"));
+    QCOMPARE(Mode(window), U("加胆缩水|中14保12:nYnnnnnnnnnnnn"));
   }
 
   void constructionErrorsAreShownAndChangeNothing() {
@@ -400,12 +458,9 @@ class MainFormTest : public QObject {
     QVERIFY(pd::test::WriteLibrary(pd::app::Path("Matrix")));
     TfrmMain window;
     // The mode label follows the mode and its guarantee.
-    auto* modes = Child<QComboBox>(window, "cbxChipMode");
-    modes->setCurrentIndex(modes->findText(U("加胆缩水")));
-    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), U("中14保13:nnnnnnnnnnnnnn"));
-    Child<QLineEdit>(window, "edtChipSet")->setText(U("中14保12:nnnnnnnnnnnnnn"));
+    Child<TfraChipMode>(window, "pgcChipMode")->SetMode("加胆缩水", "中14保12:nnnnnnnnnnnnnn");
     QCOMPARE(Child<QLabel>(window, "lblChipMod")->text(), U("加胆缩水(中14保12)"));
-    modes->setCurrentIndex(modes->findText(U("全排列")));
+    Child<QTabWidget>(window, "pgcChipMode")->setCurrentIndex(3);
     QCOMPARE(Child<QLabel>(window, "lblChipMod")->text(), U("全排列(中14保14)"));
     Child<QAction>(window, "actShrink101")->trigger();
     QCOMPARE(messenger.Texts(Kind::Warn).last(), U("投注结果为空，请先进行投注操作！"));
@@ -590,9 +645,7 @@ class MainFormTest : public QObject {
     {
       TfrmMain window;
       SetSelection(window, kEight);
-      auto* modes = Child<QComboBox>(window, "cbxChipMode");
-      modes->setCurrentIndex(modes->findText(U("标准注水")));
-      Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("10-14"));
+      Child<TfraChipMode>(window, "pgcChipMode")->SetMode("标准注水", "9-13");
       Child<QCheckBox>(window, "chkCommFlt3")->setChecked(true);
       Child<QComboBox>(window, "cbxCommFltMax3")->setCurrentIndex(5);
       Child<QCheckBox>(window, "chkTotalErr")->setChecked(true);
@@ -602,8 +655,7 @@ class MainFormTest : public QObject {
     TfrmMain window;
     QVERIFY(window.LoadSchemeFrom(file));
     QCOMPARE(Selection(window), U(kEight));
-    QCOMPARE(Child<QComboBox>(window, "cbxChipMode")->currentText(), U("标准注水"));
-    QCOMPARE(Child<QLineEdit>(window, "edtChipSet")->text(), QStringLiteral("10-14"));
+    QCOMPARE(Mode(window), U("标准注水|9-13"));
     QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
     QVERIFY(!Child<QCheckBox>(window, "chkCommFlt1")->isChecked());
     QCOMPARE(Child<QComboBox>(window, "cbxCommFltMax3")->currentText(), QStringLiteral("5"));
@@ -620,9 +672,7 @@ class MainFormTest : public QObject {
     {
       TfrmMain window;
       SetSelection(window, kEight);
-      auto* modes = Child<QComboBox>(window, "cbxChipMode");
-      modes->setCurrentIndex(modes->findText(U("标准注水")));
-      Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("10-14"));
+      Child<TfraChipMode>(window, "pgcChipMode")->SetMode("标准注水", "9-13");
       Child<QCheckBox>(window, "chkCommFlt3")->setChecked(true);
       QVERIFY(window.SavePartTo(chipFile, true));
       QVERIFY(window.SavePartTo(filterFile, false));
@@ -635,7 +685,7 @@ class MainFormTest : public QObject {
     // The construction part alone leaves the filter panel as it is.
     QVERIFY(window.LoadPartFrom(chipFile, true));
     QCOMPARE(Selection(window), U(kEight));
-    QCOMPARE(Child<QComboBox>(window, "cbxChipMode")->currentText(), U("标准注水"));
+    QCOMPARE(Mode(window), U("标准注水|9-13"));
     QVERIFY(Child<QCheckBox>(window, "chkCommFlt3")->isChecked());
     QVERIFY(window.Modified());
 
@@ -791,8 +841,9 @@ class MainFormTest : public QObject {
         [&] { SetSelection(window, kEight); },
         [&] { QTest::keyClicks(Child<QLineEdit>(window, "edtChip3"), QStringLiteral("1")); },
         [&] { QTest::mouseClick(Child<QLabel>(window, "lblChip141"), Qt::LeftButton); },
-        [&] { Child<QComboBox>(window, "cbxChipMode")->setCurrentIndex(3); },
-        [&] { Child<QLineEdit>(window, "edtChipSet")->setText(QStringLiteral("7-9")); },
+        [&] { Child<QTabWidget>(window, "pgcChipMode")->setCurrentIndex(3); },
+        [&] { Child<QComboBox>(window, "cbxFirstShotMin")->setCurrentIndex(7); },
+        [&] { Child<QRadioButton>(window, "rbFZDT")->click(); },
         [&] { Child<QCheckBox>(window, "chkCommFlt4")->setChecked(true); },
         [&] { Child<QCheckBox>(window, "chkSupFlt15")->setChecked(true); },
         [&] { QTest::keyClicks(Child<QLineEdit>(window, "edtSupFlt1"), QStringLiteral("1")); },

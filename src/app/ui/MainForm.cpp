@@ -32,17 +32,13 @@
 #include "app/Progress.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/CommPanelFrame.h"
-#include "app/ui/CoolImmitForm.h"
-#include "app/ui/FZDJSetForm.h"
-#include "app/ui/FZDTSetForm.h"
+#include "app/ui/ChipModeFrame.h"
 #include "app/ui/FilterSlotsFrame.h"
-#include "app/ui/FsKeepSetForm.h"
 #include "app/ui/InputForm.h"
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/TolAssistantForm.h"
-#include "app/ui/ZoneSetForms.h"
 #include "filters/engine/unt_TolAssistant.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
@@ -58,14 +54,6 @@ const char kModifiedPrompt[] =
     "[否] 不保存当前投注方案，继续操作\r\n[取消] 取消当前操作\r\n";
 // The window's own section of "zc.ini" and its keys.
 const char kStateSection[] = "frmMain";
-
-// The construction modes in the order the construction object names them.
-const char* const kModes[] = {
-    pd::kModeDanTuo,  pd::kModeGroupDanTuo, pd::kModeSmartDanTuo, pd::kModeMultiDanTuo, pd::kModeImmit,
-    pd::kModeColdImmit, pd::kModeFullPerm,  pd::kModeDanPerm,      pd::kModeGroupOverlay, pd::kModeOverlay,
-    pd::kModeTailOverlay, pd::kModePermConvert, pd::kModeShrink,   pd::kModeDanShrink,    pd::kModeMultiShrink,
-    pd::kModeProbZone, pd::kModePrizeZone,
-};
 
 }  // namespace
 
@@ -222,53 +210,30 @@ void TfrmMain::BuildChipPanel() {
   frameButtons->insertSpacing(frameButtons->count() - 1, 8);
   frameButtons->insertWidget(frameButtons->count() - 1, lblChipInfo_);
 
-  grid->addWidget(new QLabel(U("投注方式："), panel), 3, 0);
-  cbxChipMode_ = new QComboBox(panel);
-  cbxChipMode_->setObjectName(QStringLiteral("cbxChipMode"));
-  for (const char* mode : kModes) cbxChipMode_->addItem(U(mode));
-  cbxChipMode_->setMaxVisibleItems(18);
-  grid->addWidget(cbxChipMode_, 3, 1);
-  grid->addWidget(new QLabel(U("投注设置："), panel), 3, 2);
-  edtChipSet_ = new QLineEdit(panel);
-  edtChipSet_->setObjectName(QStringLiteral("edtChipSet"));
-  edtChipSet_->setText(QStringLiteral("6-10"));
-  btnChipSet_ = new QPushButton(U("设置"), panel);
-  btnChipSet_->setObjectName(QStringLiteral("btnChipSet"));
-  btnChipSet_->setAutoDefault(false);
-  auto* settingsRow = new QHBoxLayout;
-  settingsRow->addWidget(edtChipSet_, 1);
-  settingsRow->addWidget(btnChipSet_);
-  grid->addLayout(settingsRow, 3, 3);
+  fraMode_ = new TfraChipMode(panel);
+  fraMode_->SetSelectionSource([this] { return fraChip_->GetSelection(); });
+  grid->addWidget(fraMode_, 3, 0, 1, 4);
+  auto* chipColumn = new QVBoxLayout;
   lblChipMod_ = new QLabel(panel);
   lblChipMod_->setObjectName(QStringLiteral("lblChipMod"));
-  settingsRow->addWidget(lblChipMod_);
+  lblChipMod_->setAlignment(Qt::AlignCenter);
   btnChip_ = new QPushButton(U("投注"), panel);
   btnChip_->setObjectName(QStringLiteral("btnChip"));
   btnChip_->setDefault(true);
-  grid->addWidget(btnChip_, 3, 4);
+  btnChip_->setMinimumHeight(40);
+  chipColumn->addStretch(1);
+  chipColumn->addWidget(lblChipMod_);
+  chipColumn->addWidget(btnChip_);
+  grid->addLayout(chipColumn, 3, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   grid->setVerticalSpacing(2);
 
   connect(btnChip_, &QPushButton::clicked, this, &TfrmMain::Construct);
   connect(fraChip_, &TfraLotFsChip::changed, this, &TfrmMain::SelectionChanged);
-  connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, &TfrmMain::SetModified);
-  const auto modeChanged = [this] {
-    const std::string mode = cbxChipMode_->currentText().toStdString();
-    const bool shrink = mode == pd::kModeShrink || mode == pd::kModeMultiShrink;
-    btnChipSet_->setEnabled(mode == pd::kModeGroupDanTuo || mode == pd::kModeColdImmit || shrink ||
-                            mode == pd::kModeDanShrink || mode == pd::kModeGroupOverlay ||
-                            mode == pd::kModeProbZone || mode == pd::kModePrizeZone);
-    // The reduction modes start from their guarantee (and kept mask).
-    if ((shrink || mode == pd::kModeDanShrink) && !edtChipSet_->text().startsWith(U("中14保")))
-      edtChipSet_->setText(shrink ? U("中14保13") : U("中14保13:nnnnnnnnnnnnnn"));
-    ShowModeLabel();
-  };
-  connect(cbxChipMode_, &QComboBox::currentIndexChanged, this, modeChanged);
-  modeChanged();
-  connect(btnChipSet_, &QPushButton::clicked, this, &TfrmMain::ModeSettings);
-  connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::SetModified);
-  connect(edtChipSet_, &QLineEdit::textChanged, this, &TfrmMain::ShowModeLabel);
+  connect(fraMode_, &TfraChipMode::changed, this, &TfrmMain::SetModified);
+  connect(fraMode_, &TfraChipMode::changed, this, &TfrmMain::ShowModeLabel);
+  ShowModeLabel();
 }
 
 void TfrmMain::BuildFilterPanel() {
@@ -411,45 +376,25 @@ void TfrmMain::TotalToleranceAssistant() {
 }
 
 void TfrmMain::ShowModeLabel() {
-  const QString mode = cbxChipMode_->currentText();
-  const std::string name = mode.toStdString();
+  const std::string name = fraMode_->ModeName();
   int guarantee = 14;
   if (name == pd::kModeShrink || name == pd::kModeDanShrink || name == pd::kModeMultiShrink) {
-    const QString settings = edtChipSet_->text();
+    const QString settings = Q(fraMode_->Settings());
     guarantee = settings.contains(U("中14保12")) ? 12 : settings.contains(U("中14保11")) ? 11 : 13;
   }
-  lblChipMod_->setText(U("%1(中14保%2)").arg(mode).arg(guarantee));
+  lblChipMod_->setText(U("%1(中14保%2)").arg(Q(name)).arg(guarantee));
 }
 
 void TfrmMain::InputSelection() {
   fraChip_->InputNumbers();
 }
 
-void TfrmMain::ModeSettings() {
-  const std::string mode = cbxChipMode_->currentText().toStdString();
-  QString text = edtChipSet_->text().trimmed();
-  bool accepted = false;
-  if (mode == pd::kModeGroupDanTuo)
-    accepted = TfrmFZDTSet::Ask(this, text);
-  else if (mode == pd::kModeColdImmit)
-    accepted = TfrmCoolImmit::Ask(this, fraChip_->GetSelection(), text);
-  else if (mode == pd::kModeGroupOverlay)
-    accepted = TfrmFZDJSet::Ask(this, pd::kFullMask, text);
-  else if (mode == pd::kModeShrink || mode == pd::kModeMultiShrink || mode == pd::kModeDanShrink)
-    accepted = TfrmFsKeepSet::Ask(this, mode == pd::kModeDanShrink, text);
-  else if (mode == pd::kModeProbZone)
-    accepted = TfrmGLQJSet::Ask(this, text);
-  else if (mode == pd::kModePrizeZone)
-    accepted = TfrmLLJJSet::Ask(this, text);
-  if (accepted) edtChipSet_->setText(text);
-}
-
 void TfrmMain::FillChip() {
   const std::string text = SelectionText();
   chip_.issue = cbxIssue_->currentText().trimmed().toStdString();
   chip_.selection = text.empty() ? std::string() : pd::TAChipFunc::StdToNumStr(text);
-  chip_.modeName = cbxChipMode_->currentText().toStdString();
-  chip_.modeSettings = edtChipSet_->text().trimmed().toStdString();
+  chip_.modeName = fraMode_->ModeName();
+  chip_.modeSettings = fraMode_->Settings();
   // "加胆缩水" brings its own mask; otherwise the scheme's, never a former run's.
   chip_.keptMultiples = schemeKept_;
   chip_.matchMask = pd::kFullMask;
@@ -626,9 +571,8 @@ void TfrmMain::ShowChipSettings() {
   schemeKept_ = chip_.keptMultiples.empty() ? pd::kEmptyMask : chip_.keptMultiples;
   fraChip_->Clear();
   fraChip_->SetSelection(Q(chip_.selection));
-  const int mode = cbxChipMode_->findText(Q(chip_.modeName));
-  if (mode >= 0) cbxChipMode_->setCurrentIndex(mode);
-  edtChipSet_->setText(Q(chip_.modeSettings));
+  fraMode_->Reset();
+  fraMode_->SetMode(chip_.modeName, chip_.modeSettings);
 
   if (!chip_.issue.empty()) {
     int index = cbxIssue_->findText(Q(chip_.issue));
@@ -643,6 +587,8 @@ void TfrmMain::ShowChipSettings() {
 void TfrmMain::NewScheme() {
   if (!QuerySave()) return;
   fraChip_->Clear();
+  fraMode_->Reset();
+  ShowModeLabel();
   SetPanelState(pd::app::TFilterPanelState{});
   current_.Clear();
   ShowPage(1);

@@ -28,6 +28,7 @@ class QTabWidget;
 class TfrmCommPanel;
 class TfrmFilterSlots;
 class TfraLotFsChip;
+class TfraChipMode;
 
 class TfrmMain : public TfrmMainBase {
   Q_OBJECT
@@ -76,8 +77,6 @@ class TfrmMain : public TfrmMainBase {
   // "投注结果还原": the selection becomes the smallest one holding every bet.
   void RestoreSelection();
   void SlotSettings(int number);
-  // "设置": the settings dialog of the chosen mode.
-  void ModeSettings();
   // "≤总容错≤" / "总容错助手": the condition list against past draws; a proposal
   // "a~b" turns the total tolerance on with those limits.
   void TotalToleranceAssistant();
@@ -131,9 +130,7 @@ class TfrmMain : public TfrmMainBase {
   TfrmFilterSlots* slots_[2];
   TfraLotFsChip* fraChip_;
   QLabel* lblChipInfo_;
-  QComboBox* cbxChipMode_;
-  QLineEdit* edtChipSet_;
-  QPushButton* btnChipSet_;
+  TfraChipMode* fraMode_;
   QPushButton* btnChip_;
   QLabel* lblChipMod_;
   TfrmCommPanel* commPanel_;
