@@ -9,6 +9,7 @@
 
 namespace pd {
 class TChipStream;
+class TdmLottery;
 }
 
 namespace pd::cli {
@@ -66,5 +67,12 @@ bool SaveResultFile(const std::string& file, TChipStream& set, int& code);
 // The folder of the matrix library: the --matrix option when given, else
 // "Matrix" in the program home, which gets the shipped library on first use.
 bool MatrixFolderFor(const std::string& option, std::string& folder, std::string& message);
+
+// Opens (creating or upgrading) the lottery database of the program home; a
+// failure is told on stderr and sets `code`.
+bool OpenDb(TdmLottery& dm, int& code);
+
+// An --odds value: the odds text of a ".pl" file when it names one, else the text itself.
+std::string OddsOption(const std::string& value);
 
 }  // namespace pd::cli

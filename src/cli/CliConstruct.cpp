@@ -8,6 +8,8 @@
 #include "app/Progress.h"
 #include "cli/CliCommon.h"
 #include "construct/unt_Chip.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_OddsData.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ChipStream.h"
 
@@ -15,7 +17,7 @@ namespace pd::cli {
 
 void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
   struct Options {
-    std::string mode, settings, mask, selection, scheme, out, matrix;
+    std::string mode, settings, mask, selection, scheme, out, matrix, odds;
   };
   auto o = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("expand", "construct bets from a selection by a construction mode");
@@ -24,6 +26,8 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
   cmd->add_option("--mask", o->mask, "match mask of 14 characters");
   cmd->add_option("--scheme", o->scheme, "scheme file (.zcp) whose section 投注 gives selection, mode and settings");
   cmd->add_option("--matrix", o->matrix, "folder of the matrix files (default: Matrix in the program home)");
+  cmd->add_option("--odds", o->odds,
+                  "odds text or .pl file for 概率区间 and 理论奖金 (default: the issue's odds in the database)");
   cmd->add_option("SELECTION", o->selection, "selection in standard or number notation");
   cmd->add_option("-o,--output", o->out, "result file to write (.zsf or .txt)")->required();
   cmd->callback([o, &result] {
@@ -60,6 +64,15 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
         std::cerr << message << '\n';
         result.code = kExitBadInput;
         return;
+      }
+    }
+    if (m == kModeProbZone || m == kModePrizeZone) {
+      if (!o->odds.empty()) {
+        chip.oddsText = OddsOption(o->odds);
+      } else if (!chip.issue.empty()) {
+        TdmLottery dm;
+        if (!OpenDb(dm, result.code)) return;
+        chip.oddsText = TOddsData(dm).GetIssueOdds(chip.issue);
       }
     }
     TChipStream set;

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "app/Config.h"
+#include "app/Progress.h"
+#include "construct/unt_Chip.h"
 #include "cli/CliCommon.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_OddsData.h"
 #include "data/unt_ResultsFile.h"
 
 namespace pd::cli {
@@ -21,21 +24,6 @@ int Fail(const std::string& message) {
   return kExitBadInput;
 }
 
-// Opens (creating or upgrading) the database of the program home with the
-// password setting of its "zc.ini".
-bool OpenDb(TdmLottery& dm, int& code) {
-  std::string message;
-  if (!PrepareHome(message)) {
-    code = Fail(message);
-    return false;
-  }
-  const TExtIniFile ini(app::Path("zc.ini"));
-  if (!dm.Open(LotteryConnectionText(app::LoadConfig(ini)))) {
-    code = Fail(dm.LastError());
-    return false;
-  }
-  return true;
-}
 
 // The --date option as a day; none when not given. False for a text that is no date.
 bool DayOption(const std::string& text, std::optional<TDateTime>& day, int& code) {
@@ -72,6 +60,22 @@ void AddFileCommand(CLI::App& db, const char* name, const char* help, const char
 
 }  // namespace
 
+// Opens (creating or upgrading) the database of the program home with the
+// password setting of its "zc.ini".
+bool OpenDb(TdmLottery& dm, int& code) {
+  std::string message;
+  if (!PrepareHome(message)) {
+    code = Fail(message);
+    return false;
+  }
+  const TExtIniFile ini(app::Path("zc.ini"));
+  if (!dm.Open(LotteryConnectionText(app::LoadConfig(ini)))) {
+    code = Fail(dm.LastError());
+    return false;
+  }
+  return true;
+}
+
 void RegisterDbCommands(CLI::App& app, CommandResult& result) {
   auto* db = app.add_subcommand("db", "the lottery database Data/zc.db: init, results import and export, issues");
   db->require_subcommand(1);
@@ -105,6 +109,46 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
                    return ExportResultCodesFile(dm, file, count, message);
                  });
 
+  {
+    auto* cmd = db->add_subcommand("odds", "print an issue's odds text, or store one with --set (text or .pl file)");
+    auto issue = std::make_shared<std::string>();
+    auto set = std::make_shared<std::string>();
+    auto company = std::make_shared<int>(1);
+    cmd->add_option("ISSUE", *issue, "issue number, e.g. 2024001")->required();
+    cmd->add_option("--set", *set, "odds text (3 values a match, joined by #) or a .pl file");
+    cmd->add_option("--company", *company, "bookmaker number (1 is the one the rank and prize use)")
+        ->check(CLI::PositiveNumber);
+    cmd->callback([issue, set, company, &result] {
+      TdmLottery dm;
+      if (!OpenDb(dm, result.code)) return;
+      TOddsData odds(dm);
+      if (set->empty()) {
+        const std::string text = odds.GetIssueOdds(*issue);
+        if (text.empty()) {
+          std::cerr << kChipNoOddsMessage << '\n';
+          result.code = kExitFound;
+          return;
+        }
+        std::cout << text << '\n';
+        return;
+      }
+      const std::string text = OddsOption(*set);
+      if (TEuroBet::ParseOdds(text) == TOddsRecord{}) {
+        result.code = Fail("对不起，赔率数据格式错误：" + *set);
+        return;
+      }
+      if (!odds.SetIssueOdds(*issue, *company, text)) result.code = Fail(dm.LastError());
+    });
+  }
+  db->add_subcommand("recalc-odds", "fill the derived odds figures of drawn issues (rank, zone, estimated prize)")
+      ->callback([&result] {
+        TdmLottery dm;
+        if (!OpenDb(dm, result.code)) return;
+        app::TerminalProgress progress;
+        const bool done = TOddsData(dm).RecalcOddsStats(&progress);
+        progress.Finish();
+        std::cout << (done ? "赔率统计完成" : "没有需要统计的赔率数据") << '\n';
+      });
   {
     auto* cmd = db->add_subcommand("issues", "one line per issue, newest first: number, closing time, result");
     auto all = std::make_shared<bool>(false);

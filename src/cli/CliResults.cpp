@@ -108,17 +108,22 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
                [](TChipStream& set, app::IProgressSink* p) { return set.CombineMultiples(p); });
   {
     auto tag = std::make_shared<int>(1);
+    auto odds = std::make_shared<std::string>();
     AddTransform(
-        *results, "sort", "sort the records (tag 1 by codes, 21/22 by bets ascending/descending)", result,
-        [tag](TChipStream& set, app::IProgressSink* p) {
-          if (!set.SortRecords(*tag, p)) {
+        *results, "sort",
+        "sort the records (tag 1 by codes, 21/22 by bets, 23/24 by odds sum, 25/26 by odds product; odd "
+        "tags ascending)",
+        result,
+        [tag, odds](TChipStream& set, app::IProgressSink* p) {
+          if (!set.SortRecords(*tag, p, OddsOption(*odds))) {
             std::cerr << "对不起，排序方式 " << *tag << " 无法执行（赔率排序需要本期赔率数据）！\n";
             return false;
           }
           return true;
         },
-        [tag](CLI::App* cmd) {
-          cmd->add_option("--tag", *tag, "1, 21, 22 (23 to 26 sort by odds)")->required();
+        [tag, odds](CLI::App* cmd) {
+          cmd->add_option("--tag", *tag, "1, 21, 22, 23 to 26")->required();
+          cmd->add_option("--odds", *odds, "odds text or .pl file for the tags 23 to 26");
         });
   }
   {

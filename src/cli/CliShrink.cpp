@@ -13,6 +13,7 @@
 
 #include "app/Progress.h"
 #include "cli/CliCommon.h"
+#include "data/unt_OddsData.h"
 #include "construct/unt_Chip.h"
 #include "construct/unt_CoveringSearch.h"
 #include "construct/unt_MatrixFile.h"
@@ -21,6 +22,11 @@
 #include "results/unt_ChipStream.h"
 
 namespace pd::cli {
+
+std::string OddsOption(const std::string& value) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(value, error) ? ReadOddsFile(value) : value;
+}
 
 bool MatrixFolderFor(const std::string& option, std::string& folder, std::string& message) {
   if (!option.empty()) {

@@ -251,7 +251,8 @@ int64_t TChip::RunMode() {
   if (m == kModePermConvert) return ChipPermConvert();
   if (m == kModeSmartDanTuo) return ChipSmartDanTuo();
   if (m == kModeShrink || m == kModeDanShrink || m == kModeMultiShrink) return ChipShrink();
-  // The odds modes are not available in this build.
+  if (m == kModeProbZone) return ChipProbZone();
+  if (m == kModePrizeZone) return ChipPrizeZone();
   return -1;
 }
 

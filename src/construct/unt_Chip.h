@@ -111,6 +111,8 @@ class TChip : public TChipBase {
   bool SmartDanTuoStage1(std::vector<std::string>& bets);
   int64_t ChipSmartDanTuo();
   int64_t ChipShrink();        // "标准缩水", "加胆缩水", "复式缩水"
+  int64_t ChipProbZone();      // "概率区间" (unt_ChipOdds.cpp)
+  int64_t ChipPrizeZone();     // "理论奖金" (unt_ChipOdds.cpp)
   // "加胆缩水" settings "G:M": G stays the settings, M becomes the kept mask.
   bool PrepareSettings() override;
 

@@ -1,5 +1,7 @@
 #include "results/unt_ChipStream.h"
 
+#include "model/unt_EuroBet.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -633,15 +635,19 @@ bool TChipStream::CombineMultiples(app::IProgressSink* progress) {
   return true;
 }
 
-bool TChipStream::SortRecords(int tag, app::IProgressSink* progress) {
-  if (recordCount_ < 1) return tag == 1 || tag == 21 || tag == 22;
+bool TChipStream::SortRecords(int tag, app::IProgressSink* progress, const std::string& oddsText) {
+  const bool byOdds = tag >= 23 && tag <= 26;
+  if (byOdds && TEuroBet::ParseOdds(oddsText) == TOddsRecord{}) return false;
+  if (recordCount_ < 1) return tag == 1 || tag == 21 || tag == 22 || byOdds;
   if (tag == 1) {
     TArrBinChipF records = ReadAll();
     TLotFunc::SortChips(records, nullptr, false);
     Rewrite(records, betTotal_);
     return true;
   }
-  if (tag != 21 && tag != 22) return false;  // the odds keys need the odds
+  if (tag != 21 && tag != 22 && !byOdds) return false;
+  // The odds keys belong to single bets.
+  if (byOdds && multipleCount_ > 0 && !SplitMultiples(progress)) return false;
   if (progress) {
     progress->SetMaximum(recordCount_);
     progress->SetPosition(0);
@@ -649,9 +655,18 @@ bool TChipStream::SortRecords(int tag, app::IProgressSink* progress) {
   }
   const TArrBinChipF records = ReadAll();
   std::vector<std::pair<int64_t, int32_t>> keys(records.size());
-  for (size_t i = 0; i < records.size(); ++i)
-    keys[i] = {TAChipFunc::ChipCountF(records[i]) * 10000, static_cast<int32_t>(i)};
-  if (tag == 21)
+  const TOddsRecord odds = byOdds ? TEuroBet::ParseOdds(oddsText) : TOddsRecord{};
+  for (size_t i = 0; i < records.size(); ++i) {
+    int64_t key = 0;
+    if (!byOdds) {
+      key = TAChipFunc::ChipCountF(records[i]) * 10000;
+    } else {
+      const TBetCodes codes = TEuroBet::CodesOf(TAChipFunc::BinChipFToStdStr(records[i]));
+      key = tag <= 24 ? TEuroBet::BetOddsSum(odds, codes) : TEuroBet::BetProduct(odds, codes);
+    }
+    keys[i] = {key, static_cast<int32_t>(i)};
+  }
+  if (tag % 2 == 1)
     std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
   else
     std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first > b.first; });

@@ -194,8 +194,10 @@ class TChipStream : public TChipStreamBase {
   // ---- bulk operations (poll the cancel flag; false when cancelled) ----
   bool SplitMultiples(app::IProgressSink* progress = nullptr);
   bool CombineMultiples(app::IProgressSink* progress = nullptr);
-  // Tags 1, 21, 22; the odds tags 23 to 26 answer false until odds are known.
-  bool SortRecords(int tag, app::IProgressSink* progress = nullptr);
+  // Tags 1 (codes), 21/22 (bets of a record), and with the odds text
+  // 23/24 (odds sum) and 25/26 (odds product), which split the multiples
+  // first; an odds tag without odds answers false and changes nothing.
+  bool SortRecords(int tag, app::IProgressSink* progress = nullptr, const std::string& oddsText = {});
   void Shuffle(uint64_t seed);
 
   // ---- result files (unt_ChipStream_Files.cpp) ----

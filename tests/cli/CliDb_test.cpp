@@ -72,6 +72,47 @@ TEST_F(CliDb, ImportListExportRoundTrip) {
   EXPECT_EQ(ReadFile(files / "codes.txt"), "31031031031031\r\n3103103103103\r\n");
 }
 
+TEST_F(CliDb, OddsAreStoredReadAndUsed) {
+  std::string odds;
+  for (int m = 0; m < 14; ++m) odds += m == 0 ? "1.5#3#6#" : "2#3#4#";
+  const std::string pl = files / "2024001赔率.pl";
+  WriteFile(pl, pd::app::Utf8ToGbk("[欧洲赔率]\r\n威廉希尔=" + odds + "\r\n"));
+  WriteFile(files / "开奖记录.txt", pd::app::Utf8ToGbk(kResults));
+  ASSERT_EQ(Db({"import-results", files / "开奖记录.txt"}).code, 0);
+
+  CliOutcome o = Db({"odds", "2024001"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "本期胜负赔率数据为空或不完整，请下载或录入后再试！\n");
+  o = Db({"odds", "2024001", "--set", pl});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(Db({"odds", "2024001"}).out, odds + "\n");
+  o = Db({"odds", "2024001", "--set", "x#y#z"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(Db({"odds", "2024001"}).out, odds + "\n");  // a bad text replaces nothing
+
+  o = Db({"recalc-odds"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "赔率统计完成\n");
+  EXPECT_EQ(Db({"recalc-odds"}).out, "没有需要统计的赔率数据\n");
+
+  // The odds modes take the odds given; the sorts too.
+  const std::string out = files / "zone.txt";
+  // Favourites everywhere: estimated prizes of about 36,000 and 73,000 yuan, zone 1.
+  o = RunCli({"--home", home.Path().string(), "expand", "--mode", "理论奖金", "--settings", "51", "--odds", pl,
+              "(31)3333333333333", "-o", out});
+  EXPECT_EQ(o.code, 1);
+  o = RunCli({"--home", home.Path().string(), "expand", "--mode", "理论奖金", "--settings", "01", "--odds", pl,
+              "(31)3333333333333", "-o", out});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("处理后为：2 注"), std::string::npos);
+  o = RunCli({"results", "sort", "--tag", "24", "--odds", odds, out, "-o", out});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(ReadFile(out), "13333333333333\r\n33333333333333\r\n");
+  o = RunCli({"results", "sort", "--tag", "24", out, "-o", out});  // no odds given
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("赔率"), std::string::npos);
+}
+
 TEST_F(CliDb, BadInputIsReportedOnStderr) {
   WriteFile(files / "a-file", "x");
   struct Case {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "construct/unt_Chip.h"
+#include "model/unt_EuroBet.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "results/unt_ChipStream.h"
@@ -54,10 +55,12 @@ struct Outcome {
   int32_t records;
 };
 
-Outcome Construct(const std::string& selection, const std::string& mode, const std::string& settings) {
+Outcome Construct(const std::string& selection, const std::string& mode, const std::string& settings,
+                  const std::string& odds = {}) {
   TChipStream set;
   TChip chip;
   chip.SetTarget(&set);
+  chip.oddsText = odds;
   chip.selection = TAChipFunc::StdToNumStr(selection);
   chip.modeName = mode;
   chip.modeSettings = settings;
@@ -274,4 +277,51 @@ TEST(Chip, ReportAndScheme) {
   EXPECT_EQ(loaded.modeSettings, "12-14");
   EXPECT_EQ(loaded.keptMultiples, kEmptyMask);
   EXPECT_EQ(loaded.extension, "{}");
+}
+
+TEST(Chip, OddsModesKeepTheBetsOfTheChosenZones) {
+  const std::string odds =
+      "2.10#3.20#3.50#1.45#4.20#7.00#2.60#3.10#2.75#1.90#3.40#4.20#3.60#3.40#2.05#"
+      "2.30#3.10#3.20#1.70#3.60#5.00#2.45#3.20#2.90#2.00#3.30#3.70#5.50#4.00#1.60#"
+      "1.30#5.25#9.50#2.20#3.25#3.30#2.80#3.00#2.60#1.85#3.50#4.33#";
+  const TOddsRecord record = TEuroBet::ParseOdds(odds);
+  const std::vector<int64_t> products = TEuroBet::EnumerateBetProducts(record);
+  const auto bounds = TEuroBet::ZoneBounds(products);
+  const TOddsProbabilities p = TEuroBet::ImpliedProbabilities(record);
+  const auto codes = [](const TBinChipF& bet) { return TEuroBet::CodesOf(TAChipFunc::BinChipFToStdStr(bet)); };
+  const auto product = [&](const TBinChipF& bet) {
+    int64_t v = kOddsOne;  // rounded at each step, without the "exactly 1" rule of a stored product
+    const TBetCodes c = codes(bet);
+    for (int m = 0; m < kMatchCount; ++m) v = TEuroBet::Mul(v, record[m][c[m] == 3 ? 0 : c[m] == 1 ? 1 : 2]);
+    return v;
+  };
+  const std::string all = "(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)";
+
+  Outcome run = Construct(all, kModeProbZone, "区间|01,02,27", odds);
+  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+              const int zone = TEuroBet::ZoneOf(bounds, product(bet));
+              return zone == 1 || zone == 2 || zone == 27;
+            }));
+  EXPECT_GT(run.total, 2 * 177147 - 10);
+
+  run = Construct(all, kModeProbZone, "排名|1~100;4782000~4782969;x~y", odds);
+  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+              const int64_t rank = TEuroBet::ProbRank(products, product(bet));
+              return rank <= 100 || rank >= 4782000;
+            }));
+
+  run = Construct(all, kModePrizeZone, "01,02,51", odds);
+  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+              const int zone = TEuroBet::BonusZone(TEuroBet::BonusEstimate(codes(bet), p, 0, 0, 0));
+              return zone == 1 || zone == 2 || zone == 51;
+            }));
+  EXPECT_GT(run.total, 0);
+
+  // Only the selection's bets are judged, one record each.
+  run = Construct(kSel, kModePrizeZone, "51", odds);
+  EXPECT_EQ(run.records, static_cast<int32_t>(run.bets.size()));
+  const std::vector<int32_t> selection = Construct(kSel, kModeFullPerm, "").bets;
+  EXPECT_TRUE(std::includes(selection.begin(), selection.end(), run.bets.begin(), run.bets.end()));
+  // Zones nobody asked for keep nothing.
+  EXPECT_EQ(Construct(kSel, kModeProbZone, "区间|300", odds).total, 0);
 }

@@ -268,6 +268,40 @@ TEST(ChipStream, SortRecords) {
   EXPECT_TRUE(set.Bytes() == before);
 }
 
+TEST(ChipStream, SortByOddsSplitsAndOrdersTheBets) {
+  // Match 1: "3" 1.50, "1" 3.00, "0" 6.00; match 2: "3" 2.00, "1" 3.00, "0" 4.00; the rest even.
+  std::string odds = "1.5#3#6#2#3#4#";
+  for (int m = 2; m < 14; ++m) odds += "1#1#1#";
+  TChipStream set;
+  set.AddChip("(013)(03)333333333333");
+  set.AddChip("11333333333333");
+  const auto before = set.Bytes();
+  EXPECT_FALSE(set.SortRecords(23, nullptr, ""));  // no odds: nothing changes
+  EXPECT_FALSE(set.SortRecords(25, nullptr, "-#-#-"));
+  EXPECT_TRUE(set.Bytes() == before);
+
+  const auto firsts = [&set] {
+    std::string text;
+    for (int32_t k = 0; k < set.RecordCount(); ++k)
+      text += TAChipFunc::BinChipFToStdStr(set.ReadRecord(k)).substr(0, 2) + " ";
+    return text;
+  };
+  // Sums: 33 3.5, 30 5.5, 13 5, 10 7, 03 8, 00 10, 11 6.
+  ASSERT_TRUE(set.SortRecords(23, nullptr, odds));
+  EXPECT_EQ(set.MultipleCount(), 0);
+  EXPECT_EQ(set.BetTotal(), 7);
+  EXPECT_EQ(firsts(), "33 13 30 11 10 03 00 ");
+  ASSERT_TRUE(set.SortRecords(24, nullptr, odds));
+  EXPECT_EQ(firsts(), "00 03 10 11 30 13 33 ");
+  // Products: 33 3, 30 6, 13 6, 10 12, 03 12, 00 24, 11 9.
+  ASSERT_TRUE(set.SortRecords(25, nullptr, odds));
+  EXPECT_EQ(firsts().substr(0, 3), "33 ");
+  EXPECT_EQ(firsts().substr(9, 3), "11 ");  // between the ties 6 and 12
+  EXPECT_EQ(firsts().substr(18), "00 ");
+  ASSERT_TRUE(set.SortRecords(26, nullptr, odds));
+  EXPECT_EQ(firsts().substr(0, 3), "00 ");
+}
+
 TEST(ChipStream, ShuffleGivesEveryOrderAlike) {
   std::map<std::string, int> orders;
   for (uint64_t seed = 0; seed < 6000; ++seed) {

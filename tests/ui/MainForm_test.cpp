@@ -41,6 +41,7 @@
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
+#include "data/unt_OddsData.h"
 #include "app/ui/LotFsChipFrame.h"
 #include "model/unt_AChipFunc.h"
 
@@ -596,6 +597,41 @@ class MainFormTest : public QObject {
     QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，当前投注结果为空，请先进行投注操作！"));
   }
 
+  void oddsModesAndSortsUseTheIssuesOdds() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    {
+      pd::TdmLottery dm;
+      QVERIFY(dm.Open(pd::BuildConnectionText(pd::app::Path(pd::kLotteryDbFile), "")));
+      std::string odds = "1.5#3#6#2#3#4#";
+      for (int m = 2; m < 14; ++m) odds += "2#3#4#";
+      QVERIFY(pd::TOddsData(dm).SetIssueOdds("2024003", 1, odds));
+    }
+    TfrmMain window;
+    auto* issues = Child<QComboBox>(window, "cbxIssue");
+    SetSelection(window, kEight);
+    Child<TfraChipMode>(window, "pgcChipMode")->SetMode("理论奖金", "51");
+    // 2024002 has no odds: the construction says so and builds nothing.
+    Child<QPushButton>(window, "btnChip")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn), QStringList{U("本期胜负赔率数据为空或不完整，请下载或录入后再试！")});
+    QCOMPARE(Count(window), QStringLiteral("0"));
+    issues->setCurrentIndex(issues->findText(QStringLiteral("2024003")));
+    for (int zone = 1; zone <= 51; ++zone) {
+      Child<TfraChipMode>(window, "pgcChipMode")->SetMode("理论奖金", std::to_string(zone));
+      Child<QPushButton>(window, "btnChip")->click();
+      if (Count(window) != QStringLiteral("0")) break;
+    }
+    QVERIFY(Count(window) != QStringLiteral("0"));
+    // Sorting by the odds sum: the lowest sum first.
+    Construct(window, kEight);
+    Child<QAction>(window, "actSort23")->trigger();
+    QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=33333333333333"));
+    issues->setCurrentIndex(issues->findText(QStringLiteral("2024002")));
+    Child<QAction>(window, "actSort24")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("本期胜负赔率数据为空或不完整，请下载或录入后再试！"));
+    QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=33333333333333"));
+  }
+
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
     for (const char* name : {"actPrint", "actPrizeQuery", "actCheckBefore", "actOddsFill", "actMatchInfo",
@@ -966,8 +1002,6 @@ class MainFormTest : public QObject {
     Child<QAction>(window, "actUndo")->trigger();
     window.LastPage();
     QCOMPARE(ListedRecords(window), QStringList{U("(13)(13)(13)33333333333")});
-    for (int tag : {23, 24, 25, 26})
-      QVERIFY(!Child<QAction>(window, qPrintable(QStringLiteral("actSort%1").arg(tag)))->isEnabled());
     QVERIFY(messenger.Messages().empty());
   }
 

@@ -39,7 +39,9 @@
 #include "app/ui/Messenger.h"
 #include "app/ui/ResultTransferForms.h"
 #include "results/unt_ResultImport.h"
+#include "construct/unt_Chip.h"
 #include "construct/unt_ShrinkUnit.h"
+#include "model/unt_EuroBet.h"
 #include "model/unt_AChipFunc.h"
 #include "app/ui/ProgressForm.h"
 
@@ -273,7 +275,6 @@ void TfrmMainBase::BuildMenu() {
     int tag;
     const char* caption;
   };
-  // The odds entries wait for the odds.
   const SortEntry entries[] = {
       {1, "按字母顺序"},           {21, "按投注注数(由小到大)"},   {22, "按投注注数(由大到小)"},
       {23, "按赔率和(由小到大)"},  {24, "按赔率和(由大到小)"},     {25, "按赔率概率积(由小到大)"},
@@ -283,7 +284,6 @@ void TfrmMainBase::BuildMenu() {
     const int tag = entry.tag;
     QAction* action = sort->addAction(U(entry.caption), this, [this, tag] { SortResult(tag); });
     action->setObjectName(QStringLiteral("actSort%1").arg(tag));
-    action->setEnabled(tag == 1 || tag == 21 || tag == 22);
   }
   actShuffle_ = result->addAction(U("乱序重排"), this, &TfrmMainBase::ShuffleResult);
   actShuffle_->setObjectName(QStringLiteral("actShuffle"));
@@ -615,13 +615,20 @@ void TfrmMainBase::ApplyConfig(const pd::app::TConfig& config) {
 
 void TfrmMainBase::SortResult(int tag) {
   if (current_.RecordCount() < 2) return;
+  // The odds keys need the current issue's odds; nothing changes without them.
+  const bool byOdds = tag >= 23 && tag <= 26;
+  const std::string odds = byOdds ? CurrentOdds() : std::string();
+  if (byOdds && pd::TEuroBet::ParseOdds(odds) == pd::TOddsRecord{}) {
+    pd::ui::Messenger().Warn(U(pd::kChipNoOddsMessage));
+    return;
+  }
   auto failure = std::make_shared<std::string>();
   pd::app::Job job;
   job.prepare = [this] { Progress()->SetAnimation(false); };
-  job.work = [this, tag, failure] {
+  job.work = [this, tag, failure, odds] {
     pd::app::IProgressSink* progress = Progress();
     undo_->Snapshot(progress);
-    const bool ok = current_.SortRecords(tag, progress);
+    const bool ok = current_.SortRecords(tag, progress, odds);
     if (!ok && !pd::app::CancelFlag().load()) *failure = current_.LastError();
     return ok;
   };

@@ -140,6 +140,8 @@ class TfrmMainBase : public QMainWindow {
   virtual QStringList CurrentTeams() const { return {}; }
   // The current issue; none in the base window.
   virtual QString CurrentIssue() const { return {}; }
+  // The current issue's odds text; none in the base window.
+  virtual std::string CurrentOdds() { return {}; }
   // An entry whose window this build does not have yet: present, disabled,
   // its tooltip saying so.
   QAction* AddPendingAction(QMenu* menu, const char* name, const char* caption);

@@ -39,6 +39,7 @@
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/TolAssistantForm.h"
+#include "data/unt_OddsData.h"
 #include "filters/engine/unt_TolAssistant.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
@@ -352,6 +353,10 @@ QStringList TfrmMain::CurrentTeams() const { return fraChip_->Teams(); }
 
 QString TfrmMain::CurrentIssue() const { return cbxIssue_->currentText().trimmed(); }
 
+std::string TfrmMain::CurrentOdds() {
+  return dbOpen_ ? pd::TOddsData(dm_).GetIssueOdds(CurrentIssue().toStdString()) : std::string();
+}
+
 void TfrmMain::TotalToleranceAssistant() {
   FillFactory();
   const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
@@ -395,6 +400,7 @@ void TfrmMain::FillChip() {
   chip_.selection = text.empty() ? std::string() : pd::TAChipFunc::StdToNumStr(text);
   chip_.modeName = fraMode_->ModeName();
   chip_.modeSettings = fraMode_->Settings();
+  chip_.oddsText = CurrentOdds();
   // "加胆缩水" brings its own mask; otherwise the scheme's, never a former run's.
   chip_.keptMultiples = schemeKept_;
   chip_.matchMask = pd::kFullMask;

@@ -87,6 +87,7 @@ class TfrmMain : public TfrmMainBase {
   virtual QString ChooseSchemeSaveFile();
   QStringList CurrentTeams() const override;
   QString CurrentIssue() const override;
+  std::string CurrentOdds() override;
 
  private:
   void BuildChipPanel();
