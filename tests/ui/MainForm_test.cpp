@@ -1,3 +1,4 @@
+#include "ui/UiTestSupport.h"
 #include "construct/MatrixFixture.h"
 #include "app/ui/ChipEditForm.h"
 #include "app/ui/ChipModeFrame.h"
@@ -47,16 +48,10 @@
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
 
+using pd::test::Child;
+using pd::test::U;
+
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-template <typename T>
-T* Child(QObject& window, const char* name) {
-  T* child = window.findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no control %s", name);
-  return child;
-}
 
 TfraLotFsChip* Frame(QObject& window) { return Child<TfraLotFsChip>(window, "fraChip"); }
 // The selection through the frame, every position emptied first.

@@ -11,22 +11,17 @@
 
 #include <memory>
 
+#include "ui/UiTestSupport.h"
 #include "app/ui/TolAssistantForm.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "filters/kinds/unt_CommFilter.h"
 
+using pd::test::Child;
+using pd::test::U;
+
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-template <typename T>
-T* Child(QObject& parent, const char* name) {
-  auto* child = parent.findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no child %s", name);
-  return child;
-}
 
 void Choose(TfrmTolAssistant& form, const char* first, const char* last) {
   auto* one = Child<QComboBox>(form, "cbxIssue1");

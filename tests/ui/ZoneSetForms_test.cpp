@@ -5,19 +5,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "ui/UiTestSupport.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ZoneSetForms.h"
 
+using pd::test::Child;
+using pd::test::U;
+
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-template <typename T>
-T* Child(QObject& parent, const char* name) {
-  auto* child = parent.findChild<T*>(QString::fromLatin1(name));
-  if (child == nullptr) qFatal("no child %s", name);
-  return child;
-}
 
 void Click(QObject& form, const char* name) { Child<QPushButton>(form, name)->click(); }
 
