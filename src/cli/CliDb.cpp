@@ -13,7 +13,9 @@
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
+#include "model/unt_AChipFunc.h"
 #include "data/unt_ResultsFile.h"
 
 namespace pd::cli {
@@ -149,6 +151,42 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
         progress.Finish();
         std::cout << (done ? "赔率统计完成" : "没有需要统计的赔率数据") << '\n';
       });
+  {
+    auto* cmd = db->add_subcommand("media", "print an issue's newspaper picks, or store one with --name and --set");
+    auto issue = std::make_shared<std::string>();
+    auto name = std::make_shared<std::string>();
+    auto pick = std::make_shared<std::string>();
+    cmd->add_option("ISSUE", *issue, "issue number, e.g. 2024001")->required();
+    cmd->add_option("--name", *name, "the newspaper");
+    cmd->add_option("--set", *pick, "its pick, a selection in either notation");
+    cmd->callback([issue, name, pick, &result] {
+      TdmLottery dm;
+      if (!OpenDb(dm, result.code)) return;
+      if (pick->empty()) {
+        dm.ForEachRow("SELECT MediaName, Commend, MatchNum FROM FL_MediaCommend WHERE LotIssue = ?1 ORDER BY MediaName",
+                      {*issue}, [](const TDbRow& row) {
+                        std::cout << row.Value(0).AsText() << '\t' << row.Value(1).AsText() << '\t'
+                                  << row.Value(2).AsInt(0) << '\n';
+                        return true;
+                      });
+        return;
+      }
+      const std::string message = TAChipFunc::CheckChipStr(TAChipFunc::NumToStdStr(*pick), 0);
+      if (name->empty() || !message.empty()) {
+        result.code = Fail(name->empty() ? "对不起，请指定媒体名称(--name)！" : message);
+        return;
+      }
+      if (!TMediaData(dm).SetMediaPick(*issue, *name, *pick)) result.code = Fail(dm.LastError());
+    });
+  }
+  db->add_subcommand("recalc-media", "count the hits of the newspaper picks of drawn issues")->callback([&result] {
+    TdmLottery dm;
+    if (!OpenDb(dm, result.code)) return;
+    app::TerminalProgress progress;
+    const bool done = TMediaData(dm).RecalcMediaHits(&progress);
+    progress.Finish();
+    std::cout << (done ? "媒体统计完成" : "没有需要统计的媒体数据") << '\n';
+  });
   {
     auto* cmd = db->add_subcommand("issues", "one line per issue, newest first: number, closing time, result");
     auto all = std::make_shared<bool>(false);

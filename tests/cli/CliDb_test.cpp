@@ -113,6 +113,18 @@ TEST_F(CliDb, OddsAreStoredReadAndUsed) {
   EXPECT_NE(o.err.find("赔率"), std::string::npos);
 }
 
+TEST_F(CliDb, MediaPicksAreStoredAndCounted) {
+  WriteFile(files / "开奖记录.txt", pd::app::Utf8ToGbk(kResults));
+  ASSERT_EQ(Db({"import-results", files / "开奖记录.txt"}).code, 0);
+  ASSERT_EQ(Db({"media", "2024001", "--name", "体坛", "--set", "(31)1031031031031"}).code, 0);
+  CliOutcome o = Db({"media", "2024001", "--set", "31031031031031"});  // no newspaper named
+  EXPECT_EQ(o.code, 2);
+  o = Db({"media", "2024001", "--name", "体坛", "--set", "3103"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(Db({"recalc-media"}).out, "媒体统计完成\n");
+  EXPECT_EQ(Db({"media", "2024001"}).out, "体坛\t(31)1031031031031\t14\n");
+}
+
 TEST_F(CliDb, BadInputIsReportedOnStderr) {
   WriteFile(files / "a-file", "x");
   struct Case {
