@@ -232,6 +232,32 @@ double TEuroBet::BetProbability(const TOddsRecord& odds, const TBetCodes& codes,
   return p == 1.0 ? 0 : p;
 }
 
+int64_t TEuroBet::IndicatorValue(int id, const TOddsRecord& odds, const TFavouriteOrder& order,
+                                 const TBetCodes& codes, const TOddsMask& mask) {
+  switch (id) {
+    case 92:
+      return BetProductMasked(odds, codes, mask);
+    case 93:
+      return BetOddsAvgMasked(odds, codes, mask);
+    case 94:
+      return BetOddsAvgWhereEqual(odds, codes, mask, CodesOf(order.first));
+    case 95:
+      return BetOddsAvgWhereEqual(odds, codes, mask, CodesOf(order.second));
+    case 96:
+      return BetOddsAvgWhereEqual(odds, codes, mask, CodesOf(order.third));
+    case 97:
+      return BetOddsAvgOfOutcome(odds, codes, 3, mask);
+    case 98:
+      return BetOddsAvgOfOutcome(odds, codes, 1, mask);
+    case 99:
+      return BetOddsAvgOfOutcome(odds, codes, 0, mask);
+    case 100:
+      return static_cast<int64_t>(std::llround(BetProbability(odds, codes, mask) * 1e10));
+    default:
+      return BetOddsSumMasked(odds, codes, mask);
+  }
+}
+
 std::vector<int64_t> TEuroBet::EnumerateBetProducts(const TOddsRecord& odds) {
   // Level by level: the products of the first d matches, each extended by the
   // three outcomes of match d + 1, rounded at every step as a bet's own product is.

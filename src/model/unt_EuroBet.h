@@ -70,6 +70,13 @@ class TEuroBet {
   static int64_t LowestOddsAvg(std::string_view oddsText, const TOddsMask& mask);
   static double BetProbability(const TOddsRecord& odds, const TBetCodes& codes, const TOddsMask& mask);
 
+  // The odds indicators 91 to 100 of a bet over the masked matches, fixed-point:
+  // 91 sum, 92 product, 93 mean, 94 to 96 the mean where the bet took the
+  // first, second, third choice, 97 to 99 the mean of its home wins, draws,
+  // away wins, 100 the probability times 10^10. Any other number gives the sum.
+  static int64_t IndicatorValue(int id, const TOddsRecord& odds, const TFavouriteOrder& order,
+                                const TBetCodes& codes, const TOddsMask& mask);
+
   // The products of all 3^14 bets, ascending.
   static std::vector<int64_t> EnumerateBetProducts(const TOddsRecord& odds);
   // 1 + the number of products smaller than v.

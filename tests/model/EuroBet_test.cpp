@@ -144,3 +144,30 @@ TEST(EuroBet, OddsTextPrintsPlainDecimals) {
   EXPECT_EQ(pd::OddsText(12345), "1.2345");
   EXPECT_EQ(pd::OddsText(-5), "-0.0005");
 }
+
+TEST(EuroBet, OddsIndicatorsByNumber) {
+  // Match 1 favours "3" (1.5), match 2 "0" (1.8), match 3 even: 3.00 each.
+  const pd::TOddsRecord odds = TEuroBet::ParseOdds("1.5#3#6#4#3.5#1.8#3#3#3#");
+  const pd::TFavouriteOrder order = TEuroBet::GetFavouriteOrder(odds);
+  const pd::TBetCodes bet = TEuroBet::CodesOf("301");
+  pd::TOddsMask mask{};
+  mask[0] = mask[1] = mask[2] = true;
+  const struct {
+    int id;
+    int64_t value;
+  } cases[] = {
+      {91, 15000 + 18000 + 30000},
+      {92, 81000},                    // 1.5 x 1.8 x 3
+      {93, 21000},
+      {94, (15000 + 18000) / 2},      // the favourites it took: matches 1 and 2
+      {95, 30000},                    // match 3: "1" is its second choice
+      {96, 0},
+      {97, 15000},
+      {98, 30000},
+      {99, 18000},
+      {7, 63000},                     // any other number: the sum
+  };
+  for (const auto& c : cases) EXPECT_EQ(TEuroBet::IndicatorValue(c.id, odds, order, bet, mask), c.value) << c.id;
+  const double p = TEuroBet::BetProbability(odds, bet, mask);
+  EXPECT_EQ(TEuroBet::IndicatorValue(100, odds, order, bet, mask), std::llround(p * 1e10));
+}
