@@ -42,6 +42,7 @@ void RegisterModelCommands(CLI::App& app, CommandResult& result);
 void RegisterResultsCommands(CLI::App& app, CommandResult& result);
 void RegisterConstructCommands(CLI::App& app, CommandResult& result);
 void RegisterFilterCommands(CLI::App& app, CommandResult& result);
+void RegisterPrizeCommands(CLI::App& app, CommandResult& result);
 void RegisterDbCommands(CLI::App& app, CommandResult& result);
 void RegisterShrinkCommands(CLI::App& app, CommandResult& result);
 

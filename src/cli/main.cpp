@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   pd::cli::RegisterFilterCommands(app, result);
   pd::cli::RegisterDbCommands(app, result);
   pd::cli::RegisterShrinkCommands(app, result);
+  pd::cli::RegisterPrizeCommands(app, result);
 
   try {
     app.parse(argc, argv);

@@ -629,10 +629,11 @@ class MainFormTest : public QObject {
 
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actPrint", "actPrizeQuery", "actCheckBefore", "actOddsFill", "actMatchInfo",
+    for (const char* name : {"actPrint", "actCheckBefore", "actOddsFill", "actMatchInfo",
                              "actPosDistinct", "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
-    for (const char* name : {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter"})
+    for (const char* name :
+         {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

@@ -16,10 +16,12 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/ResultTransferForms.h"
+#include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/ZoneSetForms.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ExtIniFile.h"
+#include "results/unt_ChipStream.h"
 
 namespace {
 
@@ -90,6 +92,9 @@ class WindowSizesTest : public QObject {
     Check(fields, "fieldselect");
     TfrmImport13 import(QDir::homePath());
     Check(import, "import13");
+    pd::TChipStream set;
+    TfrmShotQuery shotQuery(set, nullptr, QString(), ini);
+    Check(shotQuery, "shotquery");
   }
 };
 

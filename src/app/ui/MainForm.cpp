@@ -38,6 +38,7 @@
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
+#include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
 #include "data/unt_OddsData.h"
 #include "filters/engine/unt_TolAssistant.h"
@@ -91,6 +92,12 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     system->insertAction(system->actions().value(0), showIssue);
   }
   BuildWorkMenus();
+  if (auto* prize = findChild<QAction*>(QStringLiteral("actPrizeQuery"))) {
+    prize->setEnabled(true);
+    prize->setToolTip(QString());
+    prize->setStatusTip(QString());
+    connect(prize, &QAction::triggered, this, &TfrmMain::ShowShotQuery);
+  }
   QAction* restore = new QAction(U("投注结果还原"), this);
   restore->setObjectName(QStringLiteral("actRestoreChip"));
   connect(restore, &QAction::triggered, this, &TfrmMain::RestoreSelection);
@@ -355,6 +362,12 @@ QString TfrmMain::CurrentIssue() const { return cbxIssue_->currentText().trimmed
 
 std::string TfrmMain::CurrentOdds() {
   return dbOpen_ ? pd::TOddsData(dm_).GetIssueOdds(CurrentIssue().toStdString()) : std::string();
+}
+
+void TfrmMain::ShowShotQuery() {
+  TfrmShotQuery form(current_, dbOpen_ ? &dm_ : nullptr, CurrentIssue(), *ini_, this);
+  form.SetUserFolder(UserFolder());
+  form.exec();
 }
 
 void TfrmMain::TotalToleranceAssistant() {

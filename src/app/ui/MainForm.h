@@ -80,6 +80,8 @@ class TfrmMain : public TfrmMainBase {
   // "≤总容错≤" / "总容错助手": the condition list against past draws; a proposal
   // "a~b" turns the total tolerance on with those limits.
   void TotalToleranceAssistant();
+  // "中奖查询": the winning check of the current set.
+  void ShowShotQuery();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
