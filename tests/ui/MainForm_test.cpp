@@ -38,6 +38,7 @@
 #include "app/ProgramHome.h"
 #include "app/TempFolder.h"
 #include "app/ui/AboutForm.h"
+#include "app/ui/FltValidateForm.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
@@ -627,9 +628,48 @@ class MainFormTest : public QObject {
     QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=33333333333333"));
   }
 
+  void validationWindowsReportWhatTheFiltersDo() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    Child<QCheckBox>(window, "chkCommFlt1")->setChecked(true);  // 胜场数 3~9
+    Child<QCheckBox>(window, "chkCommFlt2")->setChecked(true);  // 平场数 2~6
+    // A ticked row that does not prepare asks first; No opens nothing.
+    Child<QCheckBox>(window, "chkSupFlt2")->setChecked(true);
+    Child<QLineEdit>(window, "edtSupFlt2")->setText(QStringLiteral("1-3"));
+    QVERIFY(window.OpenValidation(1) == nullptr);
+    QVERIFY(window.findChild<TfrmFltValidate*>(QStringLiteral("frmFltValidate")) == nullptr);
+    Child<QCheckBox>(window, "chkSupFlt2")->setChecked(false);
+
+    TfrmFltValidate* form = window.OpenValidation(1);
+    QVERIFY(form != nullptr);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Validate(1));
+    // Of the 81 bets, 72 fail something and each gets its table.
+    const QString report = QString::fromStdString(form->Report());
+    QCOMPARE(report.count(QStringLiteral("<td width=\"100\"")), 1 + 72);
+    QVERIFY(QFile::exists(QString::fromStdString(pd::app::Path("~FltCheck.htm"))));
+
+    // One bet typed short: the rest of the matches stay open. The same window serves.
+    QCOMPARE(window.OpenValidation(0), form);
+    Child<QLineEdit>(*form, "edtAChip")->setText(QStringLiteral("3333"));
+    QCOMPARE(form->SingleBet(), std::string("3333##########"));
+    QVERIFY(form->Validate(0));
+    QVERIFY(QString::fromStdString(form->Report()).contains(QStringLiteral("3333##########")));
+
+    // Past draws get their own window; these issues have no results yet.
+    TfrmFltValidate* history = window.OpenValidation(3);
+    QVERIFY(history != nullptr && history != form);
+    QVERIFY(history->ValidateHistory());
+    QVERIFY(QString::fromStdString(history->Report()).contains(U("<td>合计</td><td>0 期</td>")));
+    form->close();
+    history->close();
+  }
+
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actPrint", "actCheckBefore", "actOddsFill", "actMatchInfo",
+    for (const char* name : {"actPrint", "actBatchFilter", "actOddsFill", "actMatchInfo",
                              "actPosDistinct", "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :

@@ -17,6 +17,8 @@
 #include "app/ui/ProgressForm.h"
 #include "app/ui/ResultTransferForms.h"
 #include "app/ui/ShotQueryForm.h"
+#include "app/ui/FltValidateForm.h"
+#include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/ZoneSetForms.h"
 #include "data/LotAdoDM.h"
@@ -95,6 +97,13 @@ class WindowSizesTest : public QObject {
     pd::TChipStream set;
     TfrmShotQuery shotQuery(set, nullptr, QString(), ini);
     Check(shotQuery, "shotquery");
+    pd::TFilterFactory factory;
+    factory.FindOrCreate("常用过滤")->Condition = "胜场数:3~9;平场数:2~6;负场数:2~8";
+    QVERIFY(factory.PrepareAll(nullptr));
+    TfrmFltValidate validate(false, factory, set, set, nullptr, QString(), ini);
+    validate.ShowMode(0);
+    QVERIFY(validate.Validate(0));
+    Check(validate, "validate");
   }
 };
 

@@ -38,6 +38,7 @@
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
+#include "app/ui/FltValidateForm.h"
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
 #include "data/unt_OddsData.h"
@@ -169,10 +170,10 @@ void TfrmMain::BuildWorkMenus() {
   add(filter, "actFilter", "过滤", [this] { Filter(); });
   add(filter, "actTotalTolerance", "总容错助手", [this] { TotalToleranceAssistant(); });
   filter->addSeparator();
-  AddPendingAction(filter, "actCheckSingle", "单注校验");
-  AddPendingAction(filter, "actCheckBefore", "过滤前校验");
-  AddPendingAction(filter, "actCheckDeleted", "被滤除注校验");
-  AddPendingAction(filter, "actCheckHistory", "历史开奖校验");
+  add(filter, "actCheckSingle", "单注校验", [this] { OpenValidation(0); });
+  add(filter, "actCheckBefore", "过滤前校验", [this] { OpenValidation(1); });
+  add(filter, "actCheckDeleted", "被滤除注校验", [this] { OpenValidation(2); });
+  add(filter, "actCheckHistory", "历史开奖校验", [this] { OpenValidation(3); });
   filter->addSeparator();
   AddPendingAction(filter, "actBatchFilter", "批量方案过滤");
   AddPendingAction(filter, "actBatchBatchFilter", "批量批量方案过滤");
@@ -362,6 +363,23 @@ QString TfrmMain::CurrentIssue() const { return cbxIssue_->currentText().trimmed
 
 std::string TfrmMain::CurrentOdds() {
   return dbOpen_ ? pd::TOddsData(dm_).GetIssueOdds(CurrentIssue().toStdString()) : std::string();
+}
+
+TfrmFltValidate* TfrmMain::OpenValidation(int mode) {
+  // The condition list of the panel, each filter prepared (or skipped after asking).
+  FillFactory();
+  const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
+  if (!factory_.PrepareAll(ask)) return nullptr;
+  // One window for past draws and one for bets, each made on first use.
+  auto* form = findChild<TfrmFltValidate*>(TfrmFltValidate::NameOf(mode), Qt::FindDirectChildrenOnly);
+  if (form == nullptr)
+    form = new TfrmFltValidate(mode == 3, factory_, current_, second_, dbOpen_ ? &dm_ : nullptr, CurrentIssue(),
+                               *ini_, this);
+  form->ShowMode(mode);
+  form->show();
+  form->raise();
+  form->activateWindow();
+  return form;
 }
 
 void TfrmMain::ShowShotQuery() {

@@ -29,6 +29,7 @@ class TfrmCommPanel;
 class TfrmFilterSlots;
 class TfraLotFsChip;
 class TfraChipMode;
+class TfrmFltValidate;
 
 class TfrmMain : public TfrmMainBase {
   Q_OBJECT
@@ -82,6 +83,9 @@ class TfrmMain : public TfrmMainBase {
   void TotalToleranceAssistant();
   // "中奖查询": the winning check of the current set.
   void ShowShotQuery();
+  // "单注校验" (0), "过滤前校验" (1), "被滤除注校验" (2), "历史开奖校验" (3): the
+  // validation window of the mode, made on first use; null when a question stopped it.
+  TfrmFltValidate* OpenValidation(int mode);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
