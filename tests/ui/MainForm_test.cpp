@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@
 #include "app/TempFolder.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/ResultToolForms.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/Messenger.h"
 #include "data/LotAdoDM.h"
@@ -665,6 +667,25 @@ class MainFormTest : public QObject {
     QVERIFY(QString::fromStdString(history->Report()).contains(U("<td>合计</td><td>0 期</td>")));
     form->close();
     history->close();
+  }
+
+  void codeDistributionSplitsMultiplesFirst() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    window.CurrentSet().AddChip("(31)3333333333333");
+    window.ShowPage(1);
+    QVERIFY(window.CodeStatistics() == nullptr);  // unanswered: No
+    QCOMPARE(messenger.Texts(Kind::Ask).last(), U("执行该操作前需要执行分解复式操作，继续吗？"));
+    messenger.Answer(true);
+    TfrmCodeStat* form = window.CodeStatistics();
+    QVERIFY(form != nullptr);
+    QCOMPARE(window.CurrentSet().RecordCount(), 2);
+    QCOMPARE(form->Table()->item(0, 1)->text(), QStringLiteral("1 (50.00%)"));
+    QCOMPARE(window.CodeStatistics(), form);  // one window while it is open
+    form->close();
+    Child<QAction>(window, "actUndo")->trigger();
+    QCOMPARE(window.CurrentSet().MultipleCount(), 1);
   }
 
   void entriesOfWindowsStillToComeAreDisabled() {

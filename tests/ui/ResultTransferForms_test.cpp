@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +28,12 @@ class ResultTransferFormsTest : public QObject {
     form.findChild<QCheckBox*>(QStringLiteral("chkMatch2"))->setEnabled(false);
     form.findChild<QCheckBox*>(QStringLiteral("chkMatch3"))->hide();
     QCOMPARE(form.Mask(), QStringLiteral("YnnnnnnnnnnnnY"));
+    form.findChild<QCheckBox*>(QStringLiteral("chkMatch2"))->setEnabled(true);
+    form.findChild<QCheckBox*>(QStringLiteral("chkMatch3"))->show();
+    form.findChild<QPushButton*>(QStringLiteral("btnNine"))->click();
+    QCOMPARE(form.Mask(), QStringLiteral("YYYYYYYYYnnnnn"));
+    form.findChild<QPushButton*>(QStringLiteral("btnRandomNine"))->click();
+    QCOMPARE(form.Mask().count(QLatin1Char('Y')), 9);
   }
 
   void importWindowRefusesAMissingFileOrNoCode() {

@@ -18,6 +18,7 @@
 #include "app/ui/ResultTransferForms.h"
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/ResultToolForms.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/ZoneSetForms.h"
@@ -104,6 +105,16 @@ class WindowSizesTest : public QObject {
     validate.ShowMode(0);
     QVERIFY(validate.Validate(0));
     Check(validate, "validate");
+    TfrmRandSelect randSelect(set, ini);
+    Check(randSelect, "randselect");
+    TfrmFltCallback callback(set, set, {});
+    Check(callback, "callback");
+    TfrmAllInOne allInOne(set, QString());
+    Check(allInOne, "allinone");
+    pd::TChipStream one;
+    one.AddChip("(31)1031031031031");
+    TfrmCodeStat codeStat(one, {});
+    Check(codeStat, "codestat");
   }
 };
 

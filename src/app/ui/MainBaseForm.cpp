@@ -37,6 +37,7 @@
 #include "app/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
+#include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultTransferForms.h"
 #include "results/unt_ResultImport.h"
 #include "construct/unt_Chip.h"
@@ -296,10 +297,15 @@ void TfrmMainBase::BuildMenu() {
   QAction* exportMatches = result->addAction(U("导出任意几场结果"), this, &TfrmMainBase::ExportMatches);
   exportMatches->setObjectName(QStringLiteral("actExportMatches"));
   result->addSeparator();
-  AddPendingAction(result, "actFltRecycle", "过滤回收");
-  AddPendingAction(result, "actMergeChip", "合并投注");
-  AddPendingAction(result, "actCodeStat", "号码分布统计");
-  AddPendingAction(result, "actRandSelect", "自由选注");
+  const auto tool = [this, result](const char* name, const char* caption, void (TfrmMainBase::*slot)()) {
+    QAction* action = result->addAction(U(caption), this, slot);
+    action->setObjectName(QString::fromLatin1(name));
+  };
+  tool("actFltRecycle", "过滤回收", &TfrmMainBase::FilterCallback);
+  tool("actMergeChip", "合并投注", &TfrmMainBase::MergeResults);
+  QAction* codeStat = result->addAction(U("号码分布统计"), this, [this] { CodeStatistics(); });
+  codeStat->setObjectName(QStringLiteral("actCodeStat"));
+  tool("actRandSelect", "自由选注", &TfrmMainBase::RandomSelection);
   AddPendingAction(result, "actReplace", "投注结果替换");
   AddPendingAction(result, "actCheck26", "26注校验选注");
   result->addSeparator();
@@ -336,6 +342,41 @@ QAction* TfrmMainBase::AddPendingAction(QMenu* menu, const char* name, const cha
   action->setToolTip(U("该功能尚未提供"));
   action->setStatusTip(U("该功能尚未提供"));
   return action;
+}
+
+void TfrmMainBase::RandomSelection() {
+  TfrmRandSelect form(current_, *ini_, this);
+  form.exec();
+  if (form.Changed()) ShowPage(1);
+}
+
+void TfrmMainBase::FilterCallback() {
+  TfrmFltCallback form(current_, second_, CurrentTeams(), this);
+  form.exec();
+  if (form.Changed()) ShowPage(1);
+}
+
+void TfrmMainBase::MergeResults() {
+  TfrmAllInOne form(current_, UserFolder(), this);
+  form.exec();
+  if (form.Changed()) ShowPage(1);
+}
+
+TfrmCodeStat* TfrmMainBase::CodeStatistics() {
+  if (current_.MultipleCount() > 0) {
+    if (!pd::ui::Messenger().Ask(U(pd::kExportSplitQuestion))) return nullptr;
+    undo_->Snapshot();
+    SplitMultiples();
+  }
+  auto* form = findChild<TfrmCodeStat*>(QStringLiteral("frmCodeStat"), Qt::FindDirectChildrenOnly);
+  if (form == nullptr) {
+    form = new TfrmCodeStat(current_, CurrentTeams(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  form->show();
+  form->raise();
+  form->Refresh();
+  return form;
 }
 
 void TfrmMainBase::Import13() {

@@ -29,6 +29,7 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 class TfrmProgress;
+class TfrmCodeStat;
 
 namespace pd::ui {
 // A file dialog filter of the program's form "text|pattern|text|pattern" in Qt's form.
@@ -99,6 +100,13 @@ class TfrmMainBase : public QMainWindow {
   void ShuffleResult();
   // Reduces the current set by the covering of the menu tag (see ShrinkResult).
   void ShrinkResult(int tag);
+  // The result editing tools: "自由选注", "过滤回收", "合并投注" (each shows page 1
+  // when it changed the set) and "号码分布统计" (after splitting multiples, on
+  // request; one window, kept while open).
+  void RandomSelection();
+  void FilterCallback();
+  void MergeResults();
+  TfrmCodeStat* CodeStatistics();
   // "导入13场.zc文件": the import window, then Import13From.
   void Import13();
   // "导出任意几场结果": the match choice window and a file name, then ExportMatchesTo.

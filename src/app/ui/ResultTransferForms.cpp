@@ -18,6 +18,10 @@
 #include "app/ui/MainBaseForm.h"
 #include "app/ui/Messenger.h"
 #include "results/unt_ResultImport.h"
+#include "results/unt_ResultTools.h"
+
+#include <chrono>
+#include <random>
 
 namespace {
 
@@ -52,6 +56,10 @@ QString TfraLotCodeCheck::Mask() const {
   return mask;
 }
 
+void TfraLotCodeCheck::SetMask(const QString& mask) {
+  for (int p = 0; p < 14; ++p) checks_[p]->setChecked(p < mask.size() && mask[p] == QLatin1Char('Y'));
+}
+
 void TfraLotCodeCheck::SetAll(bool checked) {
   for (QCheckBox* box : checks_)
     if (box->isEnabled()) box->setChecked(checked);
@@ -63,9 +71,23 @@ TfrmFieldSelect::TfrmFieldSelect(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFieldSelect"));
   setWindowTitle(U("场次选择"));
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(U("选择要输出的场次："), this));
   fraCheck_ = new TfraLotCodeCheck(this);
   layout->addWidget(fraCheck_);
   auto* row = new QHBoxLayout;
+  auto* nine = new QPushButton(U("江西9场"), this);
+  nine->setObjectName(QStringLiteral("btnNine"));
+  nine->setAutoDefault(false);
+  connect(nine, &QPushButton::clicked, this, [this] { fraCheck_->SetMask(QStringLiteral("YYYYYYYYYnnnnn")); });
+  row->addWidget(nine);
+  auto* randomNine = new QPushButton(U("机选9场"), this);
+  randomNine->setObjectName(QStringLiteral("btnRandomNine"));
+  randomNine->setAutoDefault(false);
+  connect(randomNine, &QPushButton::clicked, this, [this] {
+    std::mt19937 rng(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fraCheck_->SetMask(QString::fromStdString(pd::RandomNineMask(rng)));
+  });
+  row->addWidget(randomNine);
   for (const auto& [name, caption, checked] :
        {std::tuple{"btnSelectAll", "全选", true}, std::tuple{"btnClearAll", "全清", false}}) {
     auto* button = new QPushButton(U(caption), this);

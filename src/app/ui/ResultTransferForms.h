@@ -25,6 +25,8 @@ class TfraLotCodeCheck : public QWidget {
   // 14 characters, "Y" for a box that is checked, enabled and visible, else "n".
   QString Mask() const;
   void SetAll(bool checked);
+  // Checks the boxes of the "Y" positions and clears the others.
+  void SetMask(const QString& mask);
 
  private:
   QCheckBox* checks_[14];
