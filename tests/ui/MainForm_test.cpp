@@ -691,10 +691,11 @@ class MainFormTest : public QObject {
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
     for (const char* name : {"actPrint", "actBatchFilter", "actOddsFill", "actMatchInfo",
-                             "actPosDistinct", "actSoftUpdate"})
+                             "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
-         {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery"})
+         {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

@@ -19,6 +19,8 @@
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/ResultToolForms.h"
+#include "app/ui/ResultAdjustForms.h"
+#include "results/unt_UnDoList.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/ZoneSetForms.h"
@@ -115,6 +117,11 @@ class WindowSizesTest : public QObject {
     one.AddChip("(31)1031031031031");
     TfrmCodeStat codeStat(one, {});
     Check(codeStat, "codestat");
+    TfrmResultAdjust adjust(one, {1, 1});
+    Check(adjust, "resultadjust");
+    pd::TUnDoList undo(one);
+    TfrmDelPosRepeat posRepeat(one, undo, ini, {}, [] { return std::string(); });
+    Check(posRepeat, "posrepeat");
   }
 };
 

@@ -37,6 +37,7 @@
 #include "app/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
+#include "app/ui/ResultAdjustForms.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultTransferForms.h"
 #include "results/unt_ResultImport.h"
@@ -290,7 +291,8 @@ void TfrmMainBase::BuildMenu() {
   actShuffle_->setObjectName(QStringLiteral("actShuffle"));
   QAction* removable = result->addAction(U("投注结果发送到软盘 "), this, [this] { SendToRemovable(); });
   removable->setObjectName(QStringLiteral("actSendToRemovable"));
-  AddPendingAction(result, "actPosDistinct", "定位去重复结果");
+  QAction* posDistinct = result->addAction(U("定位去重复结果"), this, &TfrmMainBase::PositionDistinct);
+  posDistinct->setObjectName(QStringLiteral("actPosDistinct"));
   result->addSeparator();
   QAction* import13 = result->addAction(U("导入13场.zc文件"), this, &TfrmMainBase::Import13);
   import13->setObjectName(QStringLiteral("actImport13"));
@@ -306,7 +308,7 @@ void TfrmMainBase::BuildMenu() {
   QAction* codeStat = result->addAction(U("号码分布统计"), this, [this] { CodeStatistics(); });
   codeStat->setObjectName(QStringLiteral("actCodeStat"));
   tool("actRandSelect", "自由选注", &TfrmMainBase::RandomSelection);
-  AddPendingAction(result, "actReplace", "投注结果替换");
+  tool("actReplace", "投注结果替换", &TfrmMainBase::ReplaceResults);
   AddPendingAction(result, "actCheck26", "26注校验选注");
   result->addSeparator();
   AddPendingAction(result, "actPrint", "打印");
@@ -377,6 +379,28 @@ TfrmCodeStat* TfrmMainBase::CodeStatistics() {
   form->raise();
   form->Refresh();
   return form;
+}
+
+void TfrmMainBase::ReplaceResults() {
+  if (current_.MultipleCount() > 0) {
+    if (!pd::ui::Messenger().Ask(U(pd::kExportSplitQuestion))) return;
+    SplitMultiples();
+  }
+  undo_->Snapshot();
+  UpdateActions();
+  const auto [first, last] = SelectedRecords();
+  TfrmResultAdjust form(current_, pd::TRecordRange{first + 1, last + 1}, this);
+  form.exec();
+  ShowPage(1);
+}
+
+void TfrmMainBase::PositionDistinct() {
+  undo_->Snapshot();
+  if (current_.MultipleCount() > 0) SplitMultiples();
+  ShowPage(1);
+  TfrmDelPosRepeat form(current_, *undo_, *ini_, CurrentTeams(), [this] { return CurrentOdds(); }, this);
+  form.exec();
+  ShowPage(1);
 }
 
 void TfrmMainBase::Import13() {

@@ -107,6 +107,10 @@ class TfrmMainBase : public QMainWindow {
   void FilterCallback();
   void MergeResults();
   TfrmCodeStat* CodeStatistics();
+  // "投注结果替换" and "定位去重复结果": single bets only (multiples split
+  // first), an undo copy first.
+  void ReplaceResults();
+  void PositionDistinct();
   // "导入13场.zc文件": the import window, then Import13From.
   void Import13();
   // "导出任意几场结果": the match choice window and a file name, then ExportMatchesTo.
