@@ -690,12 +690,12 @@ class MainFormTest : public QObject {
 
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actPrint", "actBatchFilter", "actOddsFill", "actMatchInfo",
+    for (const char* name : {"actHistoryStat", "actBatchFilter", "actOddsFill", "actMatchInfo",
                              "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
-          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore"})
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

@@ -20,6 +20,7 @@
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultAdjustForms.h"
+#include "app/ui/ResultPrintForm.h"
 #include "results/unt_UnDoList.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
@@ -122,6 +123,8 @@ class WindowSizesTest : public QObject {
     pd::TUnDoList undo(one);
     TfrmDelPosRepeat posRepeat(one, undo, ini, {}, [] { return std::string(); });
     Check(posRepeat, "posrepeat");
+    TfrmResultPrint print(one, ini, TPrintContext{});
+    Check(print, "print");
   }
 };
 

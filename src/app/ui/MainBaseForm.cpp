@@ -65,6 +65,8 @@ ProgramStarter& CurrentStarter() {
   static ProgramStarter starter;
   return starter;
 }
+}  // namespace
+
 bool OpenUrl(const QUrl& url) {
   const UrlOpener& opener = CurrentOpener();
   return opener ? opener(url) : QDesktopServices::openUrl(url);
@@ -73,7 +75,6 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
   const ProgramStarter& starter = CurrentStarter();
   return starter ? starter(program, arguments) : QProcess::startDetached(program, arguments);
 }
-}  // namespace
 
 UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(), std::move(opener)); }
 ProgramStarter SetProgramStarter(ProgramStarter starter) {

@@ -42,6 +42,9 @@ using UrlOpener = std::function<bool(const QUrl& url)>;
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
 ProgramStarter SetProgramStarter(ProgramStarter starter);
+// Opens a file or address on the desktop / starts a program, through the functions in place.
+bool OpenUrl(const QUrl& url);
+bool StartProgram(const QString& program, const QStringList& arguments);
 
 // The calculators tried in turn when none is configured.
 QStringList DefaultCalculators();

@@ -39,6 +39,7 @@
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/ResultPrintForm.h"
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
 #include "data/unt_OddsData.h"
@@ -93,6 +94,12 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
     system->insertAction(system->actions().value(0), showIssue);
   }
   BuildWorkMenus();
+  if (auto* print = findChild<QAction*>(QStringLiteral("actPrint"))) {
+    print->setEnabled(true);
+    print->setToolTip(QString());
+    print->setStatusTip(QString());
+    connect(print, &QAction::triggered, this, &TfrmMain::ShowPrint);
+  }
   if (auto* prize = findChild<QAction*>(QStringLiteral("actPrizeQuery"))) {
     prize->setEnabled(true);
     prize->setToolTip(QString());
@@ -380,6 +387,33 @@ TfrmFltValidate* TfrmMain::OpenValidation(int mode) {
   form->raise();
   form->activateWindow();
   return form;
+}
+
+void TfrmMain::ShowPrint() {
+  if (!current_.HasBets()) {
+    pd::ui::Messenger().Warn(U("对不起，投注结果为空，请先进行投注操作！"));
+    return;
+  }
+  TPrintContext context;
+  context.issue = CurrentIssue().toStdString();
+  context.selection = SelectionText();
+  for (const QString& team : CurrentTeams()) context.teams.push_back(team.toStdString());
+  context.userFolder = UserFolder();
+  context.writeSettings = [this](const std::string& file, bool chip, bool filter) {
+    std::string message;
+    if (chip) {
+      FillChip();
+      if (!chip_.SaveSettings(file, message)) return false;
+    }
+    if (filter) {
+      FillFactory();
+      if (!factory_.SaveToFile(file, message)) return false;
+    }
+    return true;
+  };
+  TfrmResultPrint form(current_, *ini_, std::move(context), this);
+  form.exec();
+  ShowPage(1);
 }
 
 void TfrmMain::ShowShotQuery() {

@@ -83,6 +83,8 @@ class TfrmMain : public TfrmMainBase {
   void TotalToleranceAssistant();
   // "中奖查询": the winning check of the current set.
   void ShowShotQuery();
+  // "打印": the outputs of the current set (needs bets).
+  void ShowPrint();
   // "单注校验" (0), "过滤前校验" (1), "被滤除注校验" (2), "历史开奖校验" (3): the
   // validation window of the mode, made on first use; null when a question stopped it.
   TfrmFltValidate* OpenValidation(int mode);
