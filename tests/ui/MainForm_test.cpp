@@ -690,12 +690,12 @@ class MainFormTest : public QObject {
 
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actHistoryStat", "actBatchFilter", "actOddsFill", "actMatchInfo",
+    for (const char* name : {"actHistoryStat", "actBatchFilter", "actOddsFill",
                              "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
-          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint"})
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

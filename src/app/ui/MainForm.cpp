@@ -39,6 +39,7 @@
 #include "app/ui/Messenger.h"
 #include "app/ui/ProgressForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/FuncDll.h"
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
@@ -198,6 +199,14 @@ void TfrmMain::BuildWorkMenus() {
       {"actMatchInfo", "比赛信息维护"},
   };
   for (const auto& [name, caption] : dataEntries) AddPendingAction(data, name, caption);
+  // "比赛信息维护" opens the window of the match-information library.
+  if (auto* matchInfo = findChild<QAction*>(QStringLiteral("actMatchInfo"))) {
+    matchInfo->setEnabled(true);
+    matchInfo->setToolTip(QStringLiteral("libFixture.so"));
+    matchInfo->setStatusTip(QString());
+    connect(matchInfo, &QAction::triggered, this,
+            [this] { OpenFunctionPlugin(FunctionPluginPath(QStringLiteral("libFixture.so"))); });
+  }
 }
 
 QString TfrmMain::Title() { return QString::fromUtf8("澜拓胜负彩 1.6"); }
@@ -387,6 +396,13 @@ TfrmFltValidate* TfrmMain::OpenValidation(int mode) {
   form->raise();
   form->activateWindow();
   return form;
+}
+
+int TfrmMain::OpenFunctionPlugin(const QString& path) {
+  TDllFuncBase plugin(path);
+  if (!plugin.Loaded()) return -1;
+  plugin.PassConnStr(pd::LotteryConnectionText(config_));
+  return plugin.RunMain(this);
 }
 
 void TfrmMain::ShowPrint() {

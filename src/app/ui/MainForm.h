@@ -85,6 +85,9 @@ class TfrmMain : public TfrmMainBase {
   void ShowShotQuery();
   // "打印": the outputs of the current set (needs bets).
   void ShowPrint();
+  // A function plug-in's window ("比赛信息维护"): loads the library, hands it the
+  // database connection, shows its window, unloads it. -1 when it did not load.
+  int OpenFunctionPlugin(const QString& path);
   // "单注校验" (0), "过滤前校验" (1), "被滤除注校验" (2), "历史开奖校验" (3): the
   // validation window of the mode, made on first use; null when a question stopped it.
   TfrmFltValidate* OpenValidation(int mode);
