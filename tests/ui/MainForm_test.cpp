@@ -40,6 +40,7 @@
 #include "app/TempFolder.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/GroupFilterForm.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/Messenger.h"
@@ -686,6 +687,25 @@ class MainFormTest : public QObject {
     form->close();
     Child<QAction>(window, "actUndo")->trigger();
     QCOMPARE(window.CurrentSet().MultipleCount(), 1);
+  }
+
+  void groupFilterRowGetsItsLinesFromItsWindow() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    QTimer::singleShot(0, [] {
+      auto* form = qobject_cast<TfrmGroupFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      form->SetText(QStringLiteral("K|胜场数:YYYYnnnnnnnnnn:4~4"));
+      form->accept();
+    });
+    Child<QPushButton>(window, "btnSupFlt1")->click();
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt1")->text(), U("K|胜场数:YYYYnnnnnnnnnn:4~4"));
+    // Four wins in the four open matches: one bet of 81.
+    Child<QCheckBox>(window, "chkSupFlt1")->setChecked(true);
+    Child<QPushButton>(window, "btnFilter")->click();
+    QCOMPARE(Count(window), QStringLiteral("1"));
   }
 
   void entriesOfWindowsStillToComeAreDisabled() {

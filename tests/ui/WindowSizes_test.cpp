@@ -21,6 +21,7 @@
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultAdjustForms.h"
 #include "app/ui/ResultPrintForm.h"
+#include "app/ui/GroupFilterForm.h"
 #include "results/unt_UnDoList.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
@@ -125,6 +126,8 @@ class WindowSizesTest : public QObject {
     Check(posRepeat, "posrepeat");
     TfrmResultPrint print(one, ini, TPrintContext{});
     Check(print, "print");
+    TfrmGroupFltSet groupFilter("分组场次差值过滤", {});
+    Check(groupFilter, "groupfilter");
   }
 };
 

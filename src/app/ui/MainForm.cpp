@@ -40,6 +40,8 @@
 #include "app/ui/ProgressForm.h"
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/FuncDll.h"
+#include "app/ui/GroupFilterForm.h"
+#include "model/unt_TextUtil.h"
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/ShotQueryForm.h"
 #include "app/ui/TolAssistantForm.h"
@@ -564,8 +566,25 @@ void TfrmMain::FillFactory() { pd::app::BuildConditionList(factory_, PanelState(
 void TfrmMain::SlotSettings(int number) {
   const auto& rows = pd::app::FilterSlots();
   if (number < 1 || number > static_cast<int>(rows.size())) return;
-  // No kind of the advanced rows has its settings window in this build.
-  if (!pd::app::FilterSlotAvailable(rows[number - 1])) pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
+  const pd::app::TFilterSlotDef& row = rows[number - 1];
+  auto* edit = findChild<QLineEdit*>(QStringLiteral("edtSupFlt%1").arg(number));
+  const std::string kind = row.kindName;
+  const bool groupKind = kind == "分组场次过滤" || kind == "号码和值过滤" || kind == "连续场次过滤" ||
+                         kind == "断点过滤" || kind == "号码间隔过滤" || kind == "胜平负场数差过滤" ||
+                         kind == "分组场次差值过滤";
+  if (!pd::app::FilterSlotAvailable(row) || !groupKind || edit == nullptr) {
+    pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
+    return;
+  }
+  QString condition = Q(pd::ResolveCondition(edit->text().toStdString()));
+  const auto previous = [this] {
+    const std::string issue = CurrentIssue().toStdString();
+    return dbOpen_ && !issue.empty() ? std::string(pd::TrimBlanks(lotIssue_.GetResultBack(issue, 1))) : std::string();
+  };
+  if (!TfrmGroupFltSet::Ask(this, kind, previous, condition)) return;
+  // The row shows the lines joined by ";" (a long condition goes to its own file).
+  const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
+  edit->setText(Q(pd::StoreLongCondition(display, kind)));
 }
 
 void TfrmMain::Filter() {

@@ -7,6 +7,7 @@
 #include "app/TextCodec.h"
 #include "data/unt_ExtIniFile.h"
 #include "filters/kinds/unt_CommFilter.h"
+#include "filters/kinds/unt_GroupFilter.h"
 #include "model/unt_TextUtil.h"
 
 namespace pd {
@@ -20,13 +21,13 @@ std::unique_ptr<TFilter> Make() {
 // Adding a kind: one line here plus the kind's own unit.
 const std::vector<TFilterKind> kKinds = {
     {"常用过滤", 501, Make<TCommFilter>},
-    {"分组场次过滤", 505, nullptr},
-    {"号码和值过滤", 506, nullptr},
-    {"连续场次过滤", 507, nullptr},
-    {"号码间隔过滤", 508, nullptr},
-    {"胜平负场数差过滤", 509, nullptr},
-    {"分组场次差值过滤", 510, nullptr},
-    {"断点过滤", 603, nullptr},
+    {"分组场次过滤", 505, Make<TCommGroupFilter>},
+    {"号码和值过滤", 506, Make<TCodeSumFilter>},
+    {"连续场次过滤", 507, Make<TSeqCodeCountFilter>},
+    {"号码间隔过滤", 508, Make<TCodeDisFilter>},
+    {"胜平负场数差过滤", 509, Make<TCodeDiffFilter>},
+    {"分组场次差值过滤", 510, Make<TFzDiffValFilter>},
+    {"断点过滤", 603, Make<TDDSFilter>},
     {"冷门过滤", 606, nullptr},
     {"定位过滤", 602, nullptr},
     {"交集滤除", 611, nullptr},

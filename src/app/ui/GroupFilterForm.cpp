@@ -1,0 +1,407 @@
+#include "app/ui/GroupFilterForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/ui/DialogParts.h"
+#include "app/ui/Messenger.h"
+#include "filters/engine/unt_Filter_Base.h"
+#include "filters/engine/unt_Filter_Factory.h"
+#include "model/unt_AChipFunc.h"
+#include "filters/kinds/unt_GroupFilter.h"
+#include "model/unt_LotFunc.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+int KindOf(const std::string& name) {
+  const char* const kinds[] = {"分组场次过滤", "号码和值过滤", "连续场次过滤", "断点过滤",
+                               "号码间隔过滤", "胜平负场数差过滤", "分组场次差值过滤"};
+  for (int k = 0; k < 7; ++k)
+    if (name == kinds[k]) return k;
+  return 0;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(U(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+// The range an indicator's lines may take.
+void RangeOf(int indicator, bool difference, int& low, int& high) {
+  low = 0;
+  high = 14;
+  pd::TLotFunc::IndicatorRange(indicator, false, low, high);
+  if (difference) low = -high;
+}
+
+}  // namespace
+
+TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std::string()> previousResult,
+                                 QWidget* parent)
+    : QDialog(parent), kind_(kindName), groupKind_(KindOf(kindName)), twoGroups_(groupKind_ == 6),
+      previous_(std::move(previousResult)) {
+  setObjectName(QStringLiteral("frmGroupFltSet"));
+  setWindowTitle(Q(kindName));
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+
+  const auto matchBox = [this](const char* title, const char* prefix, QCheckBox** boxes, const char* invert) {
+    auto* group = new QGroupBox(U(title), this);
+    auto* grid = new QGridLayout(group);
+    for (int p = 0; p < 14; ++p) {
+      boxes[p] = new QCheckBox(QStringLiteral("%1").arg(p + 1, 2, 10, QLatin1Char('0')), group);
+      boxes[p]->setObjectName(QString::fromLatin1(prefix) + QString::number(p + 1));
+      grid->addWidget(boxes[p], p / 7, p % 7);
+    }
+    QPushButton* all = Button(group, invert, boxes == matchB_ ? "B组" : "全");
+    connect(all, &QPushButton::clicked, this, [boxes] {
+      for (int p = 0; p < 14; ++p)
+        if (boxes[p]->isEnabled()) boxes[p]->setChecked(!boxes[p]->isChecked());
+    });
+    grid->addWidget(all, 0, 7, 2, 1);
+    return group;
+  };
+  left->addWidget(matchBox(twoGroups_ ? "A组场次" : "场次选择", "chkA", matchA_, "btnAllA"));
+  if (twoGroups_) {
+    left->addWidget(matchBox("B组场次", "chkB", matchB_, "btnAllB"));
+    // A match of group A cannot be in group B.
+    for (int p = 0; p < 14; ++p)
+      connect(matchA_[p], &QCheckBox::toggled, this, [this, p](bool on) {
+        matchB_[p]->setEnabled(!on);
+        if (on) matchB_[p]->setChecked(false);
+      });
+  } else {
+    std::fill(std::begin(matchB_), std::end(matchB_), nullptr);
+  }
+
+  auto* lineRow = new QHBoxLayout;
+  cbxIndicator_ = new QComboBox(this);
+  cbxIndicator_->setObjectName(QStringLiteral("cbxIndicator"));
+  for (const std::string& name : pd::TCommGroupFilter::Indicators(groupKind_)) cbxIndicator_->addItem(Q(name));
+  cbxMin_ = new QComboBox(this);
+  cbxMin_->setObjectName(QStringLiteral("cbxMin"));
+  cbxMax_ = new QComboBox(this);
+  cbxMax_->setObjectName(QStringLiteral("cbxMax"));
+  lineRow->addWidget(cbxIndicator_);
+  lineRow->addWidget(cbxMin_);
+  lineRow->addWidget(new QLabel(U("≤值≤"), this));
+  lineRow->addWidget(cbxMax_);
+  left->addLayout(lineRow);
+  auto* senseRow = new QHBoxLayout;
+  rbKeep_ = new QRadioButton(U("保留"), this);
+  rbKeep_->setObjectName(QStringLiteral("rbKeep"));
+  rbKeep_->setChecked(true);
+  rbDelete_ = new QRadioButton(U("滤除"), this);
+  rbDelete_->setObjectName(QStringLiteral("rbDelete"));
+  senseRow->addWidget(rbKeep_);
+  senseRow->addWidget(rbDelete_);
+  senseRow->addWidget(new QLabel(twoGroups_ ? U("符合A组-B组差值范围的注") : U("符合条件的注"), this));
+  senseRow->addStretch(1);
+  left->addLayout(senseRow);
+  auto* tolRow = new QHBoxLayout;
+  chkLevelTol_ = new QCheckBox(this);
+  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
+  cbxLevelTolMin_ = new QComboBox(this);
+  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
+  cbxLevelTolMax_ = new QComboBox(this);
+  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
+  pd::ui::FillCountList(cbxLevelTolMin_, 42);
+  pd::ui::FillCountList(cbxLevelTolMax_, 42);
+  tolRow->addWidget(chkLevelTol_);
+  tolRow->addWidget(cbxLevelTolMin_);
+  tolRow->addWidget(new QLabel(U("≤本级容错≤"), this));
+  tolRow->addWidget(cbxLevelTolMax_);
+  tolRow->addStretch(1);
+  left->addLayout(tolRow);
+  left->addStretch(1);
+  layout->addLayout(left);
+
+  auto* middle = new QVBoxLayout;
+  const struct {
+    const char* name;
+    const char* caption;
+    std::function<void()> action;
+  } kButtons[] = {
+      {"btnAdd", "添加 =>", [this] { AddLine(); }},
+      {"btnReplace", "替换 >= ", [this] { ReplaceLine(); }},
+      {"btnDelete", "删除 <=", [this] { DeleteLines(); }},
+      {"btnClear", "全删 <<", [this] { ClearLines(); }},
+      {"btnAll", "全部 =>", [this] { AddAll(); }},
+      {"btnPrevious", "上期 =>", [this] { AddPrevious(); }},
+      {"btnLowUp", "下限加1", [this] { MoveBound(true, 1); }},
+      {"btnLowDown", "下限减1", [this] { MoveBound(true, -1); }},
+      {"btnHighUp", "上限加1", [this] { MoveBound(false, 1); }},
+      {"btnHighDown", "上限减1", [this] { MoveBound(false, -1); }},
+  };
+  for (const auto& b : kButtons) {
+    QPushButton* button = Button(this, b.name, b.caption);
+    connect(button, &QPushButton::clicked, this, b.action);
+    middle->addWidget(button);
+  }
+  middle->addStretch(1);
+  layout->addLayout(middle);
+
+  auto* right = new QVBoxLayout;
+  lstCondition_ = new QListWidget(this);
+  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
+  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lstCondition_->setMinimumWidth(300);
+  right->addWidget(lstCondition_, 1);
+  lblPosition_ = new QLabel(this);
+  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
+  right->addWidget(lblPosition_);
+  QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
+  buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  right->addWidget(buttons);
+  layout->addLayout(right, 1);
+
+  connect(cbxIndicator_, &QComboBox::currentIndexChanged, this, &TfrmGroupFltSet::IndicatorChanged);
+  connect(lstCondition_, &QListWidget::currentRowChanged, this, [this](int row) {
+    LoadLine(row);
+    ShowPosition();
+  });
+  connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmGroupFltSet::DeleteLines);
+  IndicatorChanged();
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::IndicatorChanged() {
+  const int id = pd::TLotFunc::IndicatorId(cbxIndicator_->currentText().toStdString());
+  int low = 0, high = 14;
+  RangeOf(id, twoGroups_, low, high);
+  for (QComboBox* list : {cbxMin_, cbxMax_}) {
+    list->clear();
+    for (int v = low; v <= high; ++v) list->addItem(QString::number(v));
+  }
+  cbxMin_->setCurrentIndex(0);
+  cbxMax_->setCurrentIndex(cbxMax_->count() - 1);
+}
+
+void TfrmGroupFltSet::ShowPosition() {
+  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
+}
+
+QString TfrmGroupFltSet::Mask(bool groupB) const {
+  QString mask;
+  for (int p = 0; p < 14; ++p) {
+    const QCheckBox* box = groupB ? matchB_[p] : matchA_[p];
+    mask += box != nullptr && box->isChecked() && box->isEnabled() ? QLatin1Char('Y') : QLatin1Char('n');
+  }
+  return mask;
+}
+
+void TfrmGroupFltSet::SetMatches(const QString& maskA, const QString& maskB) {
+  for (int p = 0; p < 14; ++p) matchA_[p]->setChecked(p < maskA.size() && maskA[p] == QLatin1Char('Y'));
+  if (twoGroups_)
+    for (int p = 0; p < 14; ++p) matchB_[p]->setChecked(p < maskB.size() && maskB[p] == QLatin1Char('Y'));
+}
+
+bool TfrmGroupFltSet::Bounds(int& low, int& high) const {
+  if (cbxMin_->currentIndex() < 0 || cbxMax_->currentIndex() < 0) return false;
+  low = cbxMin_->currentText().toInt();
+  high = cbxMax_->currentText().toInt();
+  return true;
+}
+
+QString TfrmGroupFltSet::LineFromControls() const {
+  const QString maskA = Mask(false);
+  const QString maskB = twoGroups_ ? Mask(true) : QString();
+  if (!maskA.contains(QLatin1Char('Y')) || (twoGroups_ && !maskB.contains(QLatin1Char('Y')))) {
+    pd::ui::Messenger().Warn(twoGroups_ ? U("对不起，每个分组至少选择一场以上比赛！")
+                                        : U("对不起，请至少选择一场以上比赛！"));
+    return {};
+  }
+  int low = 0, high = 0;
+  if (!Bounds(low, high)) {
+    pd::ui::Messenger().Warn(U("对不起，过滤设置范围值错误，请检查！"));
+    return {};
+  }
+  return Q(pd::GroupLineText(rbDelete_->isChecked(), cbxIndicator_->currentText().toStdString(),
+                             maskA.toStdString(), maskB.toStdString(), low, high));
+}
+
+void TfrmGroupFltSet::AddLine() {
+  const QString line = LineFromControls();
+  if (line.isEmpty()) return;
+  if (!lstCondition_->findItems(line, Qt::MatchExactly).isEmpty() &&
+      !pd::ui::Messenger().Ask(U("当前过滤条件已经存在，确实需要再次添加吗？")))
+    return;
+  lstCondition_->addItem(line);
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::ReplaceLine() {
+  const QString line = LineFromControls();
+  if (line.isEmpty()) return;
+  if (QListWidgetItem* item = lstCondition_->currentItem())
+    item->setText(line);
+  else
+    lstCondition_->addItem(line);
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::DeleteLines() {
+  qDeleteAll(lstCondition_->selectedItems());
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::ClearLines() {
+  lstCondition_->clear();
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::AddAll() {
+  const QString maskA = Mask(false);
+  const QString maskB = twoGroups_ ? Mask(true) : QString();
+  if (!maskA.contains(QLatin1Char('Y')) || (twoGroups_ && !maskB.contains(QLatin1Char('Y')))) {
+    pd::ui::Messenger().Warn(twoGroups_ ? U("对不起，每个分组至少选择一场以上比赛！")
+                                        : U("对不起，请至少选择一场以上比赛！"));
+    return;
+  }
+  for (int i = 0; i < cbxIndicator_->count(); ++i) {
+    const std::string name = cbxIndicator_->itemText(i).toStdString();
+    int low = 0, high = 14;
+    RangeOf(pd::TLotFunc::IndicatorId(name), twoGroups_, low, high);
+    lstCondition_->addItem(Q(pd::GroupLineText(rbDelete_->isChecked(), name, maskA.toStdString(),
+                                               maskB.toStdString(), low, high)));
+  }
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::AddPrevious() {
+  const std::string result = previous_ ? previous_() : std::string();
+  if (result.size() < 13) {
+    pd::ui::Messenger().Warn(U("上期开奖号码为空，请录入上期开奖号码后再试！"));
+    return;
+  }
+  const QString maskA = Mask(false);
+  const QString maskB = twoGroups_ ? Mask(true) : QString();
+  pd::TMatchFlags a{}, b{};
+  pd::MaskToFlags(maskA.toStdString(), a);
+  pd::MaskToFlags(maskB.toStdString(), b);
+  pd::TBinChipF record{};
+  pd::TAChipFunc::StrToBinChipF(result, record);
+  pd::TCurBet bet;
+  bet.Set(record);
+  for (int i = 0; i < cbxIndicator_->count(); ++i) {
+    const std::string name = cbxIndicator_->itemText(i).toStdString();
+    const int id = pd::TLotFunc::IndicatorId(name);
+    int value = pd::TLotFunc::IndicatorValueMasked(id, bet.chipD, a);
+    if (twoGroups_) value -= pd::TLotFunc::IndicatorValueMasked(id, bet.chipD, b);
+    lstCondition_->addItem(
+        Q(pd::GroupLineText(true, name, maskA.toStdString(), maskB.toStdString(), value, value)));
+  }
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::MoveBound(bool lower, int step) {
+  const QList<QListWidgetItem*> items = lstCondition_->selectedItems();
+  if (items.isEmpty()) {
+    pd::ui::Messenger().Warn(U("对不起，请选择要修改的过滤条件！"));
+    return;
+  }
+  for (QListWidgetItem* item : items) {
+    const QString text = item->text();
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    const qsizetype tilde = text.indexOf(QLatin1Char('~'), colon);
+    if (colon < 0 || tilde < 0) continue;
+    // The bounds stay inside the range the line's indicator can take.
+    QString name = text.left(text.indexOf(QLatin1Char(':')));
+    if (name.size() >= 2 && name[1] == QLatin1Char('|')) name = name.mid(2);
+    int low = 0, high = 14;
+    RangeOf(pd::TLotFunc::IndicatorId(name.toStdString()), twoGroups_, low, high);
+    int min = text.mid(colon + 1, tilde - colon - 1).toInt();
+    int max = text.mid(tilde + 1).toInt();
+    (lower ? min : max) += step;
+    min = std::clamp(min, low, high);
+    max = std::clamp(max, low, high);
+    item->setText(text.left(colon + 1) + QString::number(min) + QLatin1Char('~') + QString::number(max));
+  }
+}
+
+void TfrmGroupFltSet::LoadLine(int row) {
+  if (row < 0 || row >= lstCondition_->count()) return;
+  QString text = lstCondition_->item(row)->text();
+  bool remove = false;
+  if (text.size() >= 2 && text[1] == QLatin1Char('|')) {
+    remove = text[0] == QLatin1Char('D') || text[0] == QLatin1Char('d');
+    text = text.mid(2);
+  }
+  (remove ? rbDelete_ : rbKeep_)->setChecked(true);
+  const QStringList parts = text.split(QLatin1Char(':'));
+  if (parts.size() < 3) return;
+  cbxIndicator_->setCurrentIndex(cbxIndicator_->findText(parts[0]));
+  const QStringList masks = parts[1].split(QLatin1Char('-'));
+  SetMatches(masks.value(0), masks.value(1));
+  const QStringList bounds = parts[2].split(QLatin1Char('~'));
+  cbxMin_->setCurrentIndex(cbxMin_->findText(bounds.value(0).trimmed()));
+  cbxMax_->setCurrentIndex(cbxMax_->findText(bounds.value(1).trimmed()));
+}
+
+QStringList TfrmGroupFltSet::Lines() const {
+  QStringList lines;
+  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
+  return lines;
+}
+
+QString TfrmGroupFltSet::Text() const {
+  QStringList lines = Lines();
+  if (chkLevelTol_->isChecked() && !lines.isEmpty())
+    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex()));
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void TfrmGroupFltSet::SetText(const QString& condition) {
+  lstCondition_->clear();
+  chkLevelTol_->setChecked(false);
+  std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
+  int32_t min = 0, max = 0;
+  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
+    chkLevelTol_->setChecked(true);
+    cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
+    cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+    lines.erase(lines.begin());
+  }
+  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
+  ShowPosition();
+}
+
+void TfrmGroupFltSet::accept() {
+  // The lines must be readable by the filter before the window takes them.
+  if (lstCondition_->count() > 0) {
+    pd::TFilterFactory factory;
+    pd::TFilter* filter = factory.FindOrCreate(kind_);
+    filter->Condition = Text().toStdString();
+    if (!pd::Prepare(*filter)) {
+      pd::ui::Messenger().Warn(U("对不起，过滤条件设置错误，请检查！"));
+      return;
+    }
+  }
+  QDialog::accept();
+}
+
+bool TfrmGroupFltSet::Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
+                          QString& condition) {
+  TfrmGroupFltSet form(kindName, std::move(previousResult), parent);
+  form.SetText(condition);
+  if (form.exec() != QDialog::Accepted) return false;
+  condition = form.Text();
+  return true;
+}

@@ -1,0 +1,82 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "ui/UiTestSupport.h"
+#include "app/ui/GroupFilterForm.h"
+#include "app/ui/Messenger.h"
+
+using Kind = pd::ui::ScriptedMessenger::Kind;
+using pd::test::Child;
+using pd::test::U;
+
+class GroupFilterFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void linesFromTheControls() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmGroupFltSet form("分组场次过滤", [] { return std::string("33333331111111"); });
+    QCOMPARE(form.windowTitle(), U("分组场次过滤"));
+    Child<QPushButton>(form, "btnAdd")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，请至少选择一场以上比赛！"));
+    form.SetMatches(QStringLiteral("YYYYYYYnnnnnnn"));
+    Child<QComboBox>(form, "cbxIndicator")->setCurrentText(U("胜场数"));
+    Child<QComboBox>(form, "cbxMin")->setCurrentText(QStringLiteral("2"));
+    Child<QComboBox>(form, "cbxMax")->setCurrentText(QStringLiteral("4"));
+    Child<QPushButton>(form, "btnAdd")->click();
+    Child<QPushButton>(form, "btnAdd")->click();  // a repeat asks; unanswered: No
+    QCOMPARE(messenger.Texts(Kind::Ask).last(), U("当前过滤条件已经存在，确实需要再次添加吗？"));
+    QCOMPARE(form.Lines(), QStringList{U("K|胜场数:YYYYYYYnnnnnnn:2~4")});
+    // The previous result's values as delete lines: 7 wins over 1..7.
+    Child<QPushButton>(form, "btnPrevious")->click();
+    QVERIFY(form.Lines().contains(U("D|胜场数:YYYYYYYnnnnnnn:7~7")));
+    QCOMPARE(form.Lines().size(), 7);
+    // Bounds move inside the indicator's range.
+    auto* list = Child<QListWidget>(form, "lstCondition");
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    Child<QPushButton>(form, "btnLowDown")->click();
+    Child<QPushButton>(form, "btnLowDown")->click();
+    Child<QPushButton>(form, "btnLowDown")->click();
+    QCOMPARE(list->item(0)->text(), U("K|胜场数:YYYYYYYnnnnnnn:0~4"));
+    // With the filter's tolerance the condition starts with its line, and comes back.
+    Child<QCheckBox>(form, "chkLevelTol")->setChecked(true);
+    Child<QComboBox>(form, "cbxLevelTolMax")->setCurrentIndex(2);
+    const QString text = form.Text();
+    QVERIFY(text.startsWith(QStringLiteral("E|0-2\r\nK|")));
+    TfrmGroupFltSet again("分组场次过滤", {});
+    again.SetText(text);
+    QCOMPARE(again.Text(), text);
+    form.accept();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+  }
+
+  void twoGroupsOfTheDifferenceKind() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmGroupFltSet form("分组场次差值过滤", {});
+    form.SetMatches(QStringLiteral("YYYYYYYnnnnnnn"), QStringLiteral("YnnnnnnYYYYYYY"));
+    // A match of group A is not in group B.
+    QVERIFY(!Child<QCheckBox>(form, "chkB1")->isEnabled());
+    Child<QComboBox>(form, "cbxIndicator")->setCurrentText(U("胜场数"));
+    QCOMPARE(Child<QComboBox>(form, "cbxMin")->itemText(0), QStringLiteral("-14"));
+    Child<QRadioButton>(form, "rbDelete")->setChecked(true);
+    Child<QPushButton>(form, "btnReplace")->click();  // nothing selected: appended
+    QCOMPARE(form.Lines(), QStringList{U("D|胜场数:YYYYYYYnnnnnnn-nnnnnnnYYYYYYY:-14~14")});
+    form.SetMatches(QStringLiteral("YYYYYYYnnnnnnn"), QString());
+    Child<QPushButton>(form, "btnAdd")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，每个分组至少选择一场以上比赛！"));
+    // A line the filter cannot read is refused at "确 定".
+    form.SetText(QStringLiteral("K|胜场数:YYYYYYYnnnnnnn:1~2"));
+    form.accept();
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+};
+
+QTEST_MAIN(GroupFilterFormTest)
+#include "GroupFilterForm_test.moc"
