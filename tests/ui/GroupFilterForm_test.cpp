@@ -3,11 +3,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "ui/UiTestSupport.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Messenger.h"
+#include "app/ui/TolAssistantForm.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_LotIssue.h"
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
 using pd::test::Child;
@@ -75,6 +81,39 @@ class GroupFilterFormTest : public QObject {
     form.SetText(QStringLiteral("K|胜场数:YYYYYYYnnnnnnn:1~2"));
     form.accept();
     QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  void fileAndToleranceAssistant() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QTemporaryDir dir;
+    TfrmGroupFltSet form("号码和值过滤", {});
+    Child<QPushButton>(form, "btnTolAssistant")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("过滤条件为空或设置错误，请检查后重试！"));
+    form.SetText(QStringLiteral("K|积分和:YYYYYYYYYYYYYY:10~30"));
+    const QString file = dir.filePath(QStringLiteral("sum.flt"));
+    QVERIFY(form.SaveTo(file));
+    TfrmGroupFltSet other("号码和值过滤", {});
+    QVERIFY(other.LoadFrom(file));
+    QCOMPARE(other.Text(), form.Text());
+
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(dir.filePath(QStringLiteral("zc.db")).toStdString(), "")));
+    QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Result) VALUES ('2024001', '33333333333333')"));
+    pd::TLotIssue issues(dm);
+    form.SetIssues(&issues);
+    QTimer::singleShot(0, [] {
+      auto* assistant = qobject_cast<TfrmTolAssistant*>(QApplication::activeModalWidget());
+      QVERIFY(assistant != nullptr);
+      QCOMPARE(assistant->windowTitle(), U("号码和值过滤 历史容错统计"));
+      assistant->Stat();
+      QCOMPARE(assistant->Stats().rows.size(), size_t{1});  // 积分和 42: the line fails
+      assistant->findChild<QLineEdit*>(QStringLiteral("edtResult"))->setText(QStringLiteral("1~2"));
+      assistant->accept();
+    });
+    Child<QPushButton>(form, "btnTolAssistant")->click();
+    QVERIFY(Child<QCheckBox>(form, "chkLevelTol")->isChecked());
+    QVERIFY(form.Text().startsWith(QStringLiteral("E|1-2\r\n")));
   }
 };
 

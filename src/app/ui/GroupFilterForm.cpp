@@ -15,6 +15,12 @@
 #include <algorithm>
 
 #include "app/ui/DialogParts.h"
+#include "app/ui/TolAssistantForm.h"
+#include "filters/engine/unt_TolAssistant.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <memory>
 #include "app/ui/Messenger.h"
 #include "filters/engine/unt_Filter_Base.h"
 #include "filters/engine/unt_Filter_Factory.h"
@@ -166,6 +172,26 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   lblPosition_ = new QLabel(this);
   lblPosition_->setObjectName(QStringLiteral("lblPosition"));
   right->addWidget(lblPosition_);
+  auto* tools = new QHBoxLayout;
+  QPushButton* assistant = Button(this, "btnTolAssistant", "容错助手");
+  QPushButton* saveFlt = Button(this, "btnSaveFlt", "保存");
+  QPushButton* loadFlt = Button(this, "btnLoadFlt", "调出");
+  tools->addWidget(assistant);
+  tools->addWidget(saveFlt);
+  tools->addWidget(loadFlt);
+  tools->addStretch(1);
+  right->addLayout(tools);
+  connect(assistant, &QPushButton::clicked, this, &TfrmGroupFltSet::ToleranceAssistant);
+  connect(saveFlt, &QPushButton::clicked, this, [this] {
+    QString file = QFileDialog::getSaveFileName(this, U("保存"), QString(), U("过滤条件文件 (*.flt)"));
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
+    SaveTo(file);
+  });
+  connect(loadFlt, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, U("调出"), QString(), U("过滤条件文件 (*.flt)"));
+    if (!file.isEmpty()) LoadFrom(file);
+  });
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
@@ -398,10 +424,57 @@ void TfrmGroupFltSet::accept() {
 }
 
 bool TfrmGroupFltSet::Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
-                          QString& condition) {
+                          pd::TLotIssue* issues, QString& condition) {
   TfrmGroupFltSet form(kindName, std::move(previousResult), parent);
+  form.SetIssues(issues);
   form.SetText(condition);
   if (form.exec() != QDialog::Accepted) return false;
   condition = form.Text();
+  return true;
+}
+
+void TfrmGroupFltSet::ToleranceAssistant() {
+  // A fresh filter of the kind from the window's lines, without the tolerance line.
+  auto factory = std::make_shared<pd::TFilterFactory>();
+  pd::TFilter* filter = factory->FindOrCreate(kind_);
+  filter->Condition = Lines().join(QStringLiteral("\r\n")).toStdString();
+  if (Lines().isEmpty() || !pd::Prepare(*filter)) {
+    pd::ui::Messenger().Warn(U("过滤条件为空或设置错误，请检查后重试！"));
+    return;
+  }
+  const auto evaluate = [factory, filter](const std::vector<pd::TDraw>& draws) {
+    pd::TTolStats stats;
+    std::string message;
+    pd::TolStatsForFilter(*filter, draws, stats, message);
+    return stats;
+  };
+  QString result;
+  if (!TfrmTolAssistant::Ask(this, Q(kind_) + U(" 历史容错统计"), evaluate, issues_, result)) return;
+  const qsizetype tilde = result.indexOf(QLatin1Char('~'));
+  if (tilde < 1) return;
+  bool okMin = false, okMax = false;
+  const int min = result.left(tilde).toInt(&okMin);
+  const int max = result.mid(tilde + 1).toInt(&okMax);
+  if (!okMin || !okMax) return;
+  chkLevelTol_->setChecked(true);
+  cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
+  cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+}
+
+bool TfrmGroupFltSet::SaveTo(const QString& fileName) {
+  std::string message;
+  if (pd::SaveFltFile(fileName.toStdString(), kind_, Text().toStdString(), message)) return true;
+  pd::ui::Messenger().Error(Q(message));
+  return false;
+}
+
+bool TfrmGroupFltSet::LoadFrom(const QString& fileName) {
+  std::string condition;
+  std::string message;
+  if (!pd::LoadFltFile(fileName.toStdString(), kind_, condition, message)) {
+    pd::ui::Messenger().Error(Q(message));
+    return false;
+  }
+  SetText(Q(condition));
   return true;
 }

@@ -18,6 +18,10 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 
+namespace pd {
+class TLotIssue;
+}
+
 class TfrmGroupFltSet : public QDialog {
   Q_OBJECT
 
@@ -26,6 +30,8 @@ class TfrmGroupFltSet : public QDialog {
   // issue's result for "上期 =>" (may be empty).
   TfrmGroupFltSet(const std::string& kindName, std::function<std::string()> previousResult,
                   QWidget* parent = nullptr);
+  // The issue history for the tolerance assistant (none: the assistant has no draws).
+  void SetIssues(pd::TLotIssue* issues) { issues_ = issues; }
 
   // The condition: the tolerance line when on, then the lines, joined by CR LF.
   QString Text() const;
@@ -36,7 +42,10 @@ class TfrmGroupFltSet : public QDialog {
   void SetMatches(const QString& maskA, const QString& maskB = {});
 
   static bool Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
-                  QString& condition);
+                  pd::TLotIssue* issues, QString& condition);
+  // Files of one filter (".flt", the caption as the key).
+  bool SaveTo(const QString& fileName);
+  bool LoadFrom(const QString& fileName);
 
  public slots:
   void AddLine();        // "添加 =>"
@@ -47,6 +56,7 @@ class TfrmGroupFltSet : public QDialog {
   void AddPrevious();    // "上期 =>"
   void MoveBound(bool lower, int step);  // "下限加1" …
   void LoadLine(int row);
+  void ToleranceAssistant();  // "容错助手"
   void accept() override;
 
  private:
@@ -59,6 +69,7 @@ class TfrmGroupFltSet : public QDialog {
   int groupKind_ = 0;
   bool twoGroups_ = false;
   std::function<std::string()> previous_;
+  pd::TLotIssue* issues_ = nullptr;
   QCheckBox* matchA_[14];
   QCheckBox* matchB_[14];
   QComboBox* cbxIndicator_;
