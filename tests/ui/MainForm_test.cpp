@@ -715,7 +715,7 @@ class MainFormTest : public QObject {
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
-          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo"})
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

@@ -22,6 +22,7 @@
 #include "app/ui/ResultAdjustForms.h"
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/GroupFilterForm.h"
+#include "app/ui/Validate26Form.h"
 #include "results/unt_UnDoList.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
@@ -128,6 +129,8 @@ class WindowSizesTest : public QObject {
     Check(print, "print");
     TfrmGroupFltSet groupFilter("分组场次差值过滤", {});
     Check(groupFilter, "groupfilter");
+    TfrmValidate26 validate26(one, ini);
+    Check(validate26, "validate26");
   }
 };
 

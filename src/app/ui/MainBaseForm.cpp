@@ -38,6 +38,7 @@
 #include "app/ui/ConfigForm.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/ResultAdjustForms.h"
+#include "app/ui/Validate26Form.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultTransferForms.h"
 #include "results/unt_ResultImport.h"
@@ -310,7 +311,7 @@ void TfrmMainBase::BuildMenu() {
   codeStat->setObjectName(QStringLiteral("actCodeStat"));
   tool("actRandSelect", "自由选注", &TfrmMainBase::RandomSelection);
   tool("actReplace", "投注结果替换", &TfrmMainBase::ReplaceResults);
-  AddPendingAction(result, "actCheck26", "26注校验选注");
+  tool("actCheck26", "26注校验选注", &TfrmMainBase::NeighbourSelection);
   result->addSeparator();
   AddPendingAction(result, "actPrint", "打印");
   AddPendingAction(result, "actPrizeQuery", "中奖查询");
@@ -380,6 +381,15 @@ TfrmCodeStat* TfrmMainBase::CodeStatistics() {
   form->raise();
   form->Refresh();
   return form;
+}
+
+void TfrmMainBase::NeighbourSelection() {
+  undo_->Snapshot();
+  if (current_.MultipleCount() > 0) SplitMultiples();
+  ShowPage(1);
+  TfrmValidate26 form(current_, *ini_, this);
+  form.exec();
+  ShowPage(1);
 }
 
 void TfrmMainBase::ReplaceResults() {

@@ -114,6 +114,8 @@ class TfrmMainBase : public QMainWindow {
   // first), an undo copy first.
   void ReplaceResults();
   void PositionDistinct();
+  // "26注校验选注": an undo copy, multiples split, then the selection window.
+  void NeighbourSelection();
   // "导入13场.zc文件": the import window, then Import13From.
   void Import13();
   // "导出任意几场结果": the match choice window and a file name, then ExportMatchesTo.
