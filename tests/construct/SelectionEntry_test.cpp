@@ -201,7 +201,9 @@ TEST(GroupOverlayText, FortyTwoBoxesAndLimitsUpToFourteen) {
   for (const auto& c : cases) {
     std::vector<TMaskGroup> groups;
     EXPECT_EQ(ParseGroupOverlayText(c.text, groups), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(GroupDanTuoText(groups).substr(0, 42), box42);
+    if (c.ok) {
+      EXPECT_EQ(GroupDanTuoText(groups).substr(0, 42), box42);
+    }
   }
   std::vector<TMaskGroup> groups;
   ASSERT_TRUE(ParseGroupOverlayText(box42 + ":1-15", groups));
