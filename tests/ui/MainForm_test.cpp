@@ -710,12 +710,12 @@ class MainFormTest : public QObject {
 
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actHistoryStat", "actBatchFilter", "actOddsFill",
+    for (const char* name : {"actHistoryStat", "actBatchFilter",
                              "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
-          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26"})
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26", "actOddsFill", "actIssueData"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

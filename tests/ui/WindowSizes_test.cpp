@@ -23,6 +23,7 @@
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Validate26Form.h"
+#include "app/ui/LotteryDataForm.h"
 #include "results/unt_UnDoList.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "app/ui/TolAssistantForm.h"
@@ -131,6 +132,12 @@ class WindowSizesTest : public QObject {
     Check(groupFilter, "groupfilter");
     TfrmValidate26 validate26(one, ini);
     Check(validate26, "validate26");
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(pd::app::Path(pd::kLotteryDbFile), "")));
+    TfrmLotteryData lotteryData(dm, 0, TfrmLotteryData::Menu, QStringLiteral("2099001"), QString());
+    Check(lotteryData, "lotterydata");
+    TfrmBackFill backFill(TfrmBackFill::Odds, &dm, QStringLiteral("2099001"), {}, ini);
+    Check(backFill, "backfill");
   }
 };
 

@@ -40,6 +40,7 @@
 #include "app/ui/ProgressForm.h"
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/FuncDll.h"
+#include "app/ui/LotteryDataForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "model/unt_TextUtil.h"
 #include "app/ui/ResultPrintForm.h"
@@ -171,8 +172,8 @@ void TfrmMain::BuildWorkMenus() {
   add(chip, "actRandom", "随机选号", [this] { fraChip_->RandomSelection(); });
   add(chip, "actSmart", "智能选号", [] {});
   chip->addSeparator();
-  AddPendingAction(chip, "actOddsFill", "赔率回填");
-  AddPendingAction(chip, "actMediaFill", "媒体回填");
+  add(chip, "actOddsFill", "赔率回填", [this] { BackFill(true); });
+  add(chip, "actMediaFill", "媒体回填", [this] { BackFill(false); });
   chip->addSeparator();
   add(chip, "actChip", "投注", [this] { Construct(); });
 
@@ -201,6 +202,16 @@ void TfrmMain::BuildWorkMenus() {
       {"actMatchInfo", "比赛信息维护"},
   };
   for (const auto& [name, caption] : dataEntries) AddPendingAction(data, name, caption);
+  // The data maintenance window on the tab of each entry.
+  const std::pair<const char*, int> dataTabs[] = {
+      {"actIssueData", 0}, {"actFixtureData", 1}, {"actOddsData", 2}, {"actMediaData", 3}};
+  for (const auto& [name, tab] : dataTabs)
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) {
+      action->setEnabled(true);
+      action->setToolTip(QString());
+      action->setStatusTip(QString());
+      connect(action, &QAction::triggered, this, [this, tab = tab] { ShowLotteryData(tab); });
+    }
   // "比赛信息维护" opens the window of the match-information library.
   if (auto* matchInfo = findChild<QAction*>(QStringLiteral("actMatchInfo"))) {
     matchInfo->setEnabled(true);
@@ -405,6 +416,21 @@ int TfrmMain::OpenFunctionPlugin(const QString& path) {
   if (!plugin.Loaded()) return -1;
   plugin.PassConnStr(pd::LotteryConnectionText(config_));
   return plugin.RunMain(this);
+}
+
+void TfrmMain::ShowLotteryData(int tab) {
+  if (!dbOpen_) return;
+  TfrmLotteryData form(dm_, tab, TfrmLotteryData::Menu, CurrentIssue(), UserFolder(), this);
+  form.exec();
+  ShowIssues();
+}
+
+void TfrmMain::BackFill(bool odds) {
+  TfrmBackFill form(odds ? TfrmBackFill::Odds : TfrmBackFill::Media, dbOpen_ ? &dm_ : nullptr, CurrentIssue(),
+                    CurrentTeams(), *ini_, this);
+  if (form.exec() != QDialog::Accepted) return;
+  fraChip_->SetSelection(form.Selection());
+  SetModified();
 }
 
 void TfrmMain::ShowPrint() {

@@ -85,6 +85,10 @@ class TfrmMain : public TfrmMainBase {
   void ShowShotQuery();
   // "打印": the outputs of the current set (needs bets).
   void ShowPrint();
+  // "开奖记录维护" (0), "对阵表维护" (1), "赔率数据维护" (2), "媒体数据维护" (3).
+  void ShowLotteryData(int tab);
+  // "赔率回填" / "媒体回填": a selection from the odds or the picks replaces the current one.
+  void BackFill(bool odds);
   // A function plug-in's window ("比赛信息维护"): loads the library, hands it the
   // database connection, shows its window, unloads it. -1 when it did not load.
   int OpenFunctionPlugin(const QString& path);
