@@ -482,6 +482,8 @@ void TfrmLotteryData::IssueRowChanged() {
   const int r = grdIssue_->currentRow();
   if (r < 0) return;
   const QString issue = grdIssue_->item(r, 0)->text();
+  // A year outside the list joins it, so the fields never name another issue.
+  if (cbxYear_->findText(issue.left(4)) < 0) cbxYear_->addItem(issue.left(4));
   cbxYear_->setCurrentText(issue.left(4));
   cbxSerial_->setCurrentText(issue.mid(4, 3));
   const QDate date = QDate::fromString(grdIssue_->item(r, 1)->text(), QStringLiteral("yyyy-MM-dd"));
