@@ -87,3 +87,24 @@ TEST(GroupFilter, LinesThatCannotBeRead) {
   EXPECT_EQ(GroupLineText(true, "胜场数", "YYnnnnnnnnnnnn", "", 1, 2), "D|胜场数:YYnnnnnnnnnnnn:1~2");
   EXPECT_EQ(GroupLineText(false, "积分和", "YY", "nnYY", -1, 3), "K|积分和:YY-nnYY:-1~3");
 }
+
+TEST(GroupFilter, FitRangesFromPastResults) {
+  std::vector<TBinChipF> history;
+  for (const char* bet : {"33311111111111", "33331111111111", "31111111111111"}) {
+    TBinChipF record{};
+    TAChipFunc::StrToBinChipF(bet, record);
+    history.push_back(record);
+  }
+  TCommGroupFilter group;
+  std::vector<std::string> lines = {"K|胜场数:YYYYYnnnnnnnnn:0~5"};
+  EXPECT_EQ(group.FitRanges(lines, history, 10000), 1);
+  EXPECT_EQ(lines[0], "K|胜场数:YYYYYnnnnnnnnn:1~4");
+  TCodeDiffFilter diff;  // wins minus losses: negative values shift by 14
+  lines = {"K|胜负场数差:YYYYYYYYYYYYYY:0~0"};
+  EXPECT_EQ(diff.FitRanges(lines, history, 10000), 1);
+  EXPECT_EQ(lines[0], "K|胜负场数差:YYYYYYYYYYYYYY:1~4");
+  TFzDiffValFilter groups;
+  lines = {"K|胜场数:YYnnnnnnnnnnnn-nnYYnnnnnnnnnn:0~0"};
+  EXPECT_EQ(groups.FitRanges(lines, history, 10000), 1);
+  EXPECT_EQ(lines[0], "K|胜场数:YYnnnnnnnnnnnn-nnYYnnnnnnnnnn:0~1");
+}

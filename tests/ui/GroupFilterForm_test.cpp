@@ -3,17 +3,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "ui/UiTestSupport.h"
+#include "app/ui/BatFltSetForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/TolAssistantForm.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_ExtIniFile.h"
 
 using Kind = pd::ui::ScriptedMessenger::Kind;
 using pd::test::Child;
@@ -114,6 +117,39 @@ class GroupFilterFormTest : public QObject {
     Child<QPushButton>(form, "btnTolAssistant")->click();
     QVERIFY(Child<QCheckBox>(form, "chkLevelTol")->isChecked());
     QVERIFY(form.Text().startsWith(QStringLiteral("E|1-2\r\n")));
+  }
+
+  void batchAssistantFitsTheLinesToPastResults() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QTemporaryDir dir;
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(dir.filePath(QStringLiteral("zc.db")).toStdString(), "")));
+    // Wins in the first seven matches: 4, 5 and 6; draws over all 14: 3, 9 and 7.
+    QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Result) VALUES ('2024001', '33331110000000'), "
+                       "('2024002', '33333111111111'), ('2024003', '33333311111110'), ('2024004', '')"));
+    pd::TLotIssue issues(dm);
+    pd::TExtIniFile ini(dir.filePath(QStringLiteral("zc.ini")).toStdString());
+
+    TfrmGroupFltSet form("分组场次过滤", {});
+    form.SetIssues(&issues);
+    QVERIFY(!Child<QPushButton>(form, "btnBatAssistant")->isEnabled());  // no settings file: off
+    form.SetBatchContext(&ini, QStringLiteral("2024004"));
+    Child<QPushButton>(form, "btnBatAssistant")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，当前过滤条件为空！"));
+
+    form.SetText(QStringLiteral("K|胜场数:YYYYYYYnnnnnnn:0~7\r\nD|平场数:YYYYYYYYYYYYYY:0~14"));
+    QTimer::singleShot(0, [] {
+      auto* settings = qobject_cast<TfrmBatFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(settings != nullptr);
+      QCOMPARE(settings->findChild<QTableWidget*>(QStringLiteral("grdResults"))->rowCount(), 3);
+      settings->accept();
+    });
+    Child<QPushButton>(form, "btnBatAssistant")->click();
+    QCOMPARE(form.Lines(), (QStringList{QStringLiteral("K|胜场数:YYYYYYYnnnnnnn:4~6"),
+                                        QStringLiteral("D|平场数:YYYYYYYYYYYYYY:3~9")}));
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("批量过滤助手完成，本次成功更新 2 条过滤条件的参数值！"));
+    QCOMPARE(ini.ReadInteger("BatFltSet", "OverlayRate", 0), 100);
   }
 };
 

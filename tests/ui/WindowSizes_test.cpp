@@ -21,6 +21,7 @@
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/ResultAdjustForms.h"
 #include "app/ui/ResultPrintForm.h"
+#include "app/ui/BatFltSetForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Validate26Form.h"
 #include "app/ui/LotteryDataForm.h"
@@ -29,6 +30,7 @@
 #include "app/ui/TolAssistantForm.h"
 #include "app/ui/ZoneSetForms.h"
 #include "data/LotAdoDM.h"
+#include "data/unt_LotIssue.h"
 #include "data/unt_ExtIniFile.h"
 #include "results/unt_ChipStream.h"
 
@@ -138,6 +140,9 @@ class WindowSizesTest : public QObject {
     Check(lotteryData, "lotterydata");
     TfrmBackFill backFill(TfrmBackFill::Odds, &dm, QStringLiteral("2099001"), {}, ini);
     Check(backFill, "backfill");
+    pd::TLotIssue issues(dm);
+    TfrmBatFltSet batch(&issues, ini, QStringLiteral("2099001"));
+    Check(batch, "batchsettings");
   }
 };
 

@@ -14,8 +14,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
+
+#include "app/ui/BatFltSetForm.h"
 #include "app/ui/DialogParts.h"
 #include "app/ui/TolAssistantForm.h"
+#include "filters/engine/unt_BatchFlt.h"
 #include "filters/engine/unt_TolAssistant.h"
 
 #include <QFileDialog>
@@ -176,12 +180,16 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   QPushButton* assistant = Button(this, "btnTolAssistant", "容错助手");
   QPushButton* saveFlt = Button(this, "btnSaveFlt", "保存");
   QPushButton* loadFlt = Button(this, "btnLoadFlt", "调出");
+  btnBatAssistant_ = Button(this, "btnBatAssistant", "▲批量过滤助手");
+  btnBatAssistant_->setEnabled(false);
   tools->addWidget(assistant);
+  tools->addWidget(btnBatAssistant_);
   tools->addWidget(saveFlt);
   tools->addWidget(loadFlt);
   tools->addStretch(1);
   right->addLayout(tools);
   connect(assistant, &QPushButton::clicked, this, &TfrmGroupFltSet::ToleranceAssistant);
+  connect(btnBatAssistant_, &QPushButton::clicked, this, &TfrmGroupFltSet::BatchAssistant);
   connect(saveFlt, &QPushButton::clicked, this, [this] {
     QString file = QFileDialog::getSaveFileName(this, U("保存"), QString(), U("过滤条件文件 (*.flt)"));
     if (file.isEmpty()) return;
@@ -424,9 +432,11 @@ void TfrmGroupFltSet::accept() {
 }
 
 bool TfrmGroupFltSet::Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
-                          pd::TLotIssue* issues, QString& condition) {
+                          pd::TLotIssue* issues, QString& condition, pd::TExtIniFile* ini,
+                          const QString& currentIssue) {
   TfrmGroupFltSet form(kindName, std::move(previousResult), parent);
   form.SetIssues(issues);
+  form.SetBatchContext(ini, currentIssue);
   form.SetText(condition);
   if (form.exec() != QDialog::Accepted) return false;
   condition = form.Text();
@@ -459,6 +469,41 @@ void TfrmGroupFltSet::ToleranceAssistant() {
   chkLevelTol_->setChecked(true);
   cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
   cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+}
+
+void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue) {
+  ini_ = ini;
+  currentIssue_ = currentIssue;
+  btnBatAssistant_->setEnabled(ini_ != nullptr);
+}
+
+void TfrmGroupFltSet::BatchAssistant() {
+  if (ini_ == nullptr) return;
+  QStringList current = Lines();
+  if (current.isEmpty()) {
+    pd::ui::Messenger().Warn(U("对不起，当前过滤条件为空！"));
+    return;
+  }
+  pd::TBatFltSet settings;
+  if (!TfrmBatFltSet::AskBatchSettings(this, issues_, *ini_, currentIssue_, settings)) return;
+  std::vector<std::string> lines;
+  for (const QString& line : current) lines.push_back(line.toStdString());
+  pd::TFilterFactory factory;
+  pd::TFilter* filter = factory.FindOrCreate(kind_);
+  int changed = 0;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    changed = pd::FitLines(*filter, lines, settings);
+    QApplication::restoreOverrideCursor();
+  }
+  if (changed <= 0) return;
+  const int row = lstCondition_->currentRow();
+  lstCondition_->clear();
+  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
+  if (row >= 0 && row < lstCondition_->count()) lstCondition_->setCurrentRow(row);
+  ShowPosition();
+  pd::ui::Messenger().Info(U("批量过滤助手完成，本次成功更新 ") + QString::number(changed) +
+                           U(" 条过滤条件的参数值！"));
 }
 
 bool TfrmGroupFltSet::SaveTo(const QString& fileName) {

@@ -16,9 +16,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 
 namespace pd {
+class TExtIniFile;
 class TLotIssue;
 }
 
@@ -32,6 +34,8 @@ class TfrmGroupFltSet : public QDialog {
                   QWidget* parent = nullptr);
   // The issue history for the tolerance assistant (none: the assistant has no draws).
   void SetIssues(pd::TLotIssue* issues) { issues_ = issues; }
+  // The settings file and current issue for "▲批量过滤助手" (none: the button is off).
+  void SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue);
 
   // The condition: the tolerance line when on, then the lines, joined by CR LF.
   QString Text() const;
@@ -42,7 +46,8 @@ class TfrmGroupFltSet : public QDialog {
   void SetMatches(const QString& maskA, const QString& maskB = {});
 
   static bool Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
-                  pd::TLotIssue* issues, QString& condition);
+                  pd::TLotIssue* issues, QString& condition, pd::TExtIniFile* ini = nullptr,
+                  const QString& currentIssue = {});
   // Files of one filter (".flt", the caption as the key).
   bool SaveTo(const QString& fileName);
   bool LoadFrom(const QString& fileName);
@@ -57,6 +62,7 @@ class TfrmGroupFltSet : public QDialog {
   void MoveBound(bool lower, int step);  // "下限加1" …
   void LoadLine(int row);
   void ToleranceAssistant();  // "容错助手"
+  void BatchAssistant();      // "▲批量过滤助手"
   void accept() override;
 
  private:
@@ -70,6 +76,9 @@ class TfrmGroupFltSet : public QDialog {
   bool twoGroups_ = false;
   std::function<std::string()> previous_;
   pd::TLotIssue* issues_ = nullptr;
+  pd::TExtIniFile* ini_ = nullptr;
+  QString currentIssue_;
+  QPushButton* btnBatAssistant_ = nullptr;
   QCheckBox* matchA_[14];
   QCheckBox* matchB_[14];
   QComboBox* cbxIndicator_;

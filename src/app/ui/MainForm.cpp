@@ -607,7 +607,9 @@ void TfrmMain::SlotSettings(int number) {
     const std::string issue = CurrentIssue().toStdString();
     return dbOpen_ && !issue.empty() ? std::string(pd::TrimBlanks(lotIssue_.GetResultBack(issue, 1))) : std::string();
   };
-  if (!TfrmGroupFltSet::Ask(this, kind, previous, dbOpen_ ? &lotIssue_ : nullptr, condition)) return;
+  if (!TfrmGroupFltSet::Ask(this, kind, previous, dbOpen_ ? &lotIssue_ : nullptr, condition, ini_.get(),
+                            CurrentIssue()))
+    return;
   // The row shows the lines joined by ";" (a long condition goes to its own file).
   const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
   edit->setText(Q(pd::StoreLongCondition(display, kind)));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_LotFunc.h"
 #include "model/unt_TextUtil.h"
@@ -134,6 +135,34 @@ void TCommGroupFilter::EvaluateDetailed(const TCurBet& bet, bool allLines, TDebu
     if (failed || allLines) result.Items.push_back({line.text, std::to_string(value), failed ? 1 : 0});
   }
   result.Result = result.Errors;
+}
+
+int TCommGroupFilter::FitRanges(std::vector<std::string>& lines, const std::vector<TBinChipF>& bets,
+                                int64_t coverage) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  Condition = text;
+  if (!Prepare(*this)) return 0;
+  // Group kinds count value + offset over 316 counters; the difference kind 42 + value over 85.
+  const int offset = twoGroups_ ? 42 : ValueOffset;
+  const size_t size = twoGroups_ ? 85 : 316;
+  int changed = 0;
+  TCurBet bet;
+  for (size_t i = 0; i < GroupLines.size() && i < lines.size(); ++i) {
+    std::vector<int64_t> counts(size, 0);
+    for (const TBinChipF& b : bets) {
+      bet.Set(b);
+      const int index = offset + Value(GroupLines[i], bet);
+      if (index >= 0 && static_cast<size_t>(index) < size) ++counts[static_cast<size_t>(index)];
+    }
+    const std::string range = RangeFromHistogram(counts, false, offset, coverage);
+    if (range.empty()) continue;
+    const size_t colon = lines[i].rfind(':');
+    if (colon == std::string::npos) continue;
+    lines[i] = lines[i].substr(0, colon + 1) + range;
+    ++changed;
+  }
+  return changed;
 }
 
 std::string GroupLineText(bool remove, const std::string& indicator, const std::string& mask,

@@ -32,6 +32,8 @@ class TCommGroupFilter : public TSupFilter {
   bool ParseLines() override;
   void Evaluate(const TCurBet& bet, int& errors, int& superErrors) const override;
   void EvaluateDetailed(const TCurBet& bet, bool allLines, TDebugResult& result) const override;
+  // Each line's range from the values of the bets (the batch parameter assistant).
+  int FitRanges(std::vector<std::string>& lines, const std::vector<TBinChipF>& bets, int64_t coverage) override;
   // The indicators a kind offers, in list order.
   static const std::vector<std::string>& Indicators(int groupKind);
   // The line's value for the bet.

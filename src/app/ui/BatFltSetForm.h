@@ -1,0 +1,52 @@
+#pragma once
+
+// "批量过滤助手设置": the bets the batch parameter assistant fits the ranges
+// to (the drawn results of a range of issues, or bets of the user's own) and
+// how much of them a range must hold.
+
+#include <QDialog>
+#include <QString>
+
+#include "filters/engine/unt_BatchFlt.h"
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace pd {
+class TExtIniFile;
+class TLotIssue;
+}  // namespace pd
+
+class TfrmBatFltSet : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmBatFltSet(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue, QWidget* parent = nullptr);
+
+  const pd::TBatFltSet& Settings() const { return settings_; }
+  void ShowOwnBets(const QStringList& bets);  // page "指定开奖号码" with these bets
+
+  // Runs the window; true with the settings filled.
+  static bool AskBatchSettings(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini,
+                               const QString& currentIssue, pd::TBatFltSet& settings);
+
+ public slots:
+  void Refresh();  // "刷新"
+  void accept() override;
+
+ private:
+  pd::TLotIssue* issues_;
+  pd::TExtIniFile& ini_;
+  pd::TBatFltSet settings_;
+  QTabWidget* pages_;
+  QComboBox* cbxFirst_;
+  QComboBox* cbxLast_;
+  QTableWidget* grdResults_;
+  QListWidget* lstBets_;
+  QCheckBox* chkDeleteSup_;
+  QSpinBox* spnCoverage_;
+};
