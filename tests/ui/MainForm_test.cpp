@@ -40,6 +40,7 @@
 #include "app/TempFolder.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/FltValidateForm.h"
+#include "app/ui/BatFltSetForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/TolAssistantForm.h"
@@ -706,6 +707,25 @@ class MainFormTest : public QObject {
     Child<QCheckBox>(window, "chkSupFlt1")->setChecked(true);
     Child<QPushButton>(window, "btnFilter")->click();
     QCOMPARE(Count(window), QStringLiteral("1"));
+  }
+
+  void commonPanelRangesFittedByTheBatchAssistant() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Child<QPushButton>(window, "btnCommBatAssistant")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，请选择要处理的常用过滤项目！"));
+    Child<QCheckBox>(window, "chkCommFlt1")->setChecked(true);  // 胜场数, 3~9 by default
+    QTimer::singleShot(0, [] {
+      auto* settings = qobject_cast<TfrmBatFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(settings != nullptr);
+      settings->ShowOwnBets({QStringLiteral("33333111110000"), QStringLiteral("33311111110000")});
+      settings->accept();
+    });
+    Child<QPushButton>(window, "btnCommBatAssistant")->click();
+    QCOMPARE(Child<QComboBox>(window, "cbxCommFltMin1")->currentText(), QStringLiteral("3"));
+    QCOMPARE(Child<QComboBox>(window, "cbxCommFltMax1")->currentText(), QStringLiteral("5"));
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("批量过滤助手完成，本次成功更新 1 条过滤条件的参数值！"));
   }
 
   void entriesOfWindowsStillToComeAreDisabled() {

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "filters/engine/unt_BatchFlt.h"
+#include "filters/engine/unt_Filter_Factory.h"
+
 namespace {
 
 constexpr int kRowsPerColumn = 8;
@@ -86,6 +89,10 @@ TfrmCommPanel::TfrmCommPanel(QWidget* parent) : QFrame(parent) {
   btnTolerance_->setObjectName(QStringLiteral("btnCommErr"));
   buttons->addWidget(btnSelect_);
   buttons->addWidget(btnTolerance_);
+  btnBatAssistant_ = new QPushButton(QString::fromUtf8("↓批量过滤助手"), this);
+  btnBatAssistant_->setObjectName(QStringLiteral("btnCommBatAssistant"));
+  buttons->addWidget(btnBatAssistant_);
+  connect(btnBatAssistant_, &QPushButton::clicked, this, &TfrmCommPanel::batchAssistantRequested);
   buttons->addStretch(1);
   outer->addLayout(buttons);
   connect(btnSelect_, &QPushButton::clicked, this, &TfrmCommPanel::ToggleSelect);
@@ -128,6 +135,29 @@ void TfrmCommPanel::LoadCondition(const std::string& condition, const std::strin
 }
 
 void TfrmCommPanel::Clear() { SetStates(pd::DefaultCommPanel()); }
+
+bool TfrmCommPanel::AnyTicked() const {
+  for (const Row& row : rows_)
+    if (row.tick->isChecked()) return true;
+  return false;
+}
+
+int TfrmCommPanel::FitTicked(const pd::TBatFltSet& settings) {
+  std::vector<std::string> lines;
+  for (const QString& line : QString::fromStdString(Condition()).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    lines.push_back(line.toStdString());
+  if (lines.empty()) return 0;
+  pd::TFilterFactory factory;
+  pd::TFilter* filter = factory.FindOrCreate("常用过滤");
+  if (filter == nullptr) return 0;
+  const int changed = pd::FitLines(*filter, lines, settings);
+  if (changed <= 0) return changed;
+  std::string condition;
+  for (const std::string& line : lines) condition += line + ";";
+  LoadCondition(condition, TolList());
+  emit this->changed();
+  return changed;
+}
 
 void TfrmCommPanel::SetTotalTolerance(bool on) {
   totalOn_ = on;

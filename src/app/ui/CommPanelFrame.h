@@ -11,6 +11,10 @@
 
 #include "filters/kinds/unt_CommFilter.h"
 
+namespace pd {
+struct TBatFltSet;
+}
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,6 +35,10 @@ class TfrmCommPanel : public QFrame {
   // Loads a stored condition and tolerance list; an empty condition clears the panel.
   void LoadCondition(const std::string& condition, const std::string& tolList);
   void Clear();
+  bool AnyTicked() const;
+  // The batch assistant on the ticked rows: their ranges fitted to the bets;
+  // answers the number of rows changed (the panel is reloaded when any).
+  int FitTicked(const pd::TBatFltSet& settings);
 
  public slots:
   // The main window's total tolerance box changed: tolerance boxes follow.
@@ -41,6 +49,7 @@ class TfrmCommPanel : public QFrame {
 
  signals:
   void changed();
+  void batchAssistantRequested();  // "↓批量过滤助手"
 
  private:
   struct Row {
@@ -55,5 +64,6 @@ class TfrmCommPanel : public QFrame {
   std::vector<Row> rows_;
   QPushButton* btnSelect_;
   QPushButton* btnTolerance_;
+  QPushButton* btnBatAssistant_;
   bool totalOn_ = false;
 };

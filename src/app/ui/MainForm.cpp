@@ -1,5 +1,6 @@
 #include "app/ui/MainForm.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -41,6 +42,7 @@
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/FuncDll.h"
 #include "app/ui/LotteryDataForm.h"
+#include "app/ui/BatFltSetForm.h"
 #include "app/ui/GroupFilterForm.h"
 #include "model/unt_TextUtil.h"
 #include "app/ui/ResultPrintForm.h"
@@ -302,6 +304,7 @@ void TfrmMain::BuildFilterPanel() {
   }
   layout->addWidget(pgcFilter_, 1);
   connect(commPanel_, &TfrmCommPanel::changed, this, &TfrmMain::SetModified);
+  connect(commPanel_, &TfrmCommPanel::batchAssistantRequested, this, &TfrmMain::CommBatchAssistant);
 
   auto* total = new QHBoxLayout;
   chkTotalErr_ = new QCheckBox(panel);
@@ -613,6 +616,22 @@ void TfrmMain::SlotSettings(int number) {
   // The row shows the lines joined by ";" (a long condition goes to its own file).
   const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
   edit->setText(Q(pd::StoreLongCondition(display, kind)));
+}
+
+void TfrmMain::CommBatchAssistant() {
+  if (!commPanel_->AnyTicked()) {
+    pd::ui::Messenger().Warn(U("对不起，请选择要处理的常用过滤项目！"));
+    return;
+  }
+  pd::TBatFltSet settings;
+  if (!TfrmBatFltSet::AskBatchSettings(this, dbOpen_ ? &lotIssue_ : nullptr, *ini_, CurrentIssue(), settings))
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int changed = commPanel_->FitTicked(settings);
+  QApplication::restoreOverrideCursor();
+  if (changed > 0)
+    pd::ui::Messenger().Info(U("批量过滤助手完成，本次成功更新 ") + QString::number(changed) +
+                             U(" 条过滤条件的参数值！"));
 }
 
 void TfrmMain::Filter() {
