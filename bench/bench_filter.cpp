@@ -16,6 +16,7 @@
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "filters/kinds/unt_CommFilter.h"
+#include "filters/kinds/unt_OddsFilter.h"
 #include "results/unt_ChipStream.h"
 
 using namespace pd;
@@ -68,18 +69,50 @@ void BM_Run(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept);
 }
 
+// An issue's odds: home favourites at 1-7, away favourites at 8-14.
+std::string BenchOdds() {
+  std::string text;
+  for (int m = 0; m < 14; ++m) text += m < 7 ? "1.50#3.50#6.00#" : "4.00#3.20#1.80#";
+  return text;
+}
+
+// One run of each odds kind alone: 0 "胜负赔率过滤" (sum and favourite
+// count), 1 "分组赔率过滤" (a sum, an average and a probability line).
+void BM_OddsRun(benchmark::State& state) {
+  TFilterFactory factory;
+  if (state.range(0) == 0)
+    factory.FindOrCreate(kEuroBetFilterName)->Condition = BenchOdds() + ",PLH:25~35,PL1:nnnnYYYYYYnnnnn";
+  else
+    factory.FindOrCreate(kOddFzFilterName)->Condition =
+        BenchOdds() + ";K|赔率和:YYYYYYYnnnnnnn:10~20;K|首赔均值:YYYYYYYYYYYYYY:1.5~1.8;K|概率积:YYYYYYYYYYnnnn:0.5~500";
+  int64_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TChipStream set = WholeSpaceSingles();
+    TChipStream deleted;
+    state.ResumeTiming();
+    TFilterRunOptions options;
+    options.threads = 1;
+    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
+    kept = run.after;
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   WholeSpaceSingles();
   benchmark::RegisterBenchmark("floor", BM_Floor)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("filter_run", BM_Run)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("odds_run", BM_OddsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.ms;
-  for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time"})
+  for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time", "odds_run/0/real_time",
+                           "odds_run/1/real_time"})
     if (t.count(name) && t.count("floor"))
       std::printf("%s %.1f ms against floor %.1f ms: %.2fx\n", name, t[name], t["floor"], t[name] / t["floor"]);
   return 0;

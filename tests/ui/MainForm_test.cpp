@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QtTest>
 
 #include <QTextStream>
@@ -41,6 +42,8 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/BatFltSetForm.h"
+#include "app/ui/OddsFilterForms.h"
+#include "app/ui/StatForms.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/ResultToolForms.h"
 #include "app/ui/TolAssistantForm.h"
@@ -728,14 +731,59 @@ class MainFormTest : public QObject {
     QCOMPARE(messenger.Texts(Kind::Info).last(), U("批量过滤助手完成，本次成功更新 1 条过滤条件的参数值！"));
   }
 
+  void historyRecalcAsksAndCommonLabelOpensTheAssistant() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Child<QAction>(window, "actHistoryStat")->trigger();  // unanswered: No
+    QCOMPARE(messenger.Texts(Kind::Ask).last(),
+             U("系统将对历史数据进行重新统计分析，这可能需要几分钟。\r\n您确实需要继续执行该功能吗？"));
+    QVERIFY(messenger.Texts(Kind::Info).isEmpty());
+    messenger.Answer(true);
+    Child<QAction>(window, "actHistoryStat")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("恭喜，本次历史数据统计完毕！"));
+
+    QTimer::singleShot(0, [] {
+      auto* assistant = qobject_cast<TfrmFltAssistant*>(QApplication::activeModalWidget());
+      QVERIFY(assistant != nullptr);
+      QCOMPARE(Child<QLineEdit>(*assistant, "edtItem")->text(), U("常用过滤(平场数)"));
+      assistant->findChild<QLineEdit*>(QStringLiteral("edtResult"))->setText(QStringLiteral("4~7"));
+      Child<QPushButton>(*assistant, "btnReturn")->click();
+    });
+    QLabel* label = Child<QLabel>(window, "lblCommFlt2");
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+    QCOMPARE(Child<QComboBox>(window, "cbxCommFltMin2")->currentText(), QStringLiteral("4"));
+    QCOMPARE(Child<QComboBox>(window, "cbxCommFltMax2")->currentText(), QStringLiteral("7"));
+  }
+
+  void oddsFilterRowGetsItsTextFromItsWindow() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    std::string odds;
+    for (int m = 0; m < 14; ++m) odds += "1.50#3.50#6.00#";
+    const QString text = QString::fromStdString(odds) + QStringLiteral(",PLH:20~30");
+    QTimer::singleShot(0, [text] {
+      auto* form = qobject_cast<TfrmEuroBetFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      form->SetText(text);
+      form->accept();
+    });
+    Child<QPushButton>(window, "btnSupFlt18")->click();
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt18")->text(), text);
+  }
+
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actHistoryStat", "actBatchFilter",
+    for (const char* name : {"actTeamMap", "actBatchFilter",
                              "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
-          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26", "actOddsFill", "actIssueData"})
+          "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26", "actOddsFill", "actIssueData",
+          "actHistoryStat", "actStatChart"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

@@ -22,6 +22,7 @@
 #include "app/ui/ResultAdjustForms.h"
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/BatFltSetForm.h"
+#include "app/ui/StatForms.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Validate26Form.h"
 #include "app/ui/LotteryDataForm.h"
@@ -143,6 +144,11 @@ class WindowSizesTest : public QObject {
     pd::TLotIssue issues(dm);
     TfrmBatFltSet batch(&issues, ini, QStringLiteral("2099001"));
     Check(batch, "batchsettings");
+    TfrmHisStat hisStat(&issues, ini, QStringLiteral("2099001"));
+    Check(hisStat, "hisstat");
+    TfrmFltAssistant fltAssistant(&issues, ini, QStringLiteral("2099001"), QString::fromUtf8("常用过滤"),
+                                  QString::fromUtf8("胜场数"));
+    Check(fltAssistant, "fltassistant");
   }
 };
 

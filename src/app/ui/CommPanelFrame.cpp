@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,9 @@ TfrmCommPanel::TfrmCommPanel(QWidget* parent) : QFrame(parent) {
     row.label = new QLabel(QString::fromUtf8("≤") + name + QString::fromUtf8("≤"), this);
     row.label->setObjectName("lblCommFlt" + n);
     row.label->setAlignment(Qt::AlignCenter);
+    row.label->setCursor(Qt::PointingHandCursor);
+    row.label->setToolTip(QString::fromUtf8("过滤助手"));
+    row.label->installEventFilter(this);
     row.tol = new QCheckBox(QString::fromUtf8("容错"), this);
     row.tol->setObjectName("chkCommFltErr" + n);
     // Two columns of rows: the panel is wide and the screen may be short.
@@ -135,6 +139,24 @@ void TfrmCommPanel::LoadCondition(const std::string& condition, const std::strin
 }
 
 void TfrmCommPanel::Clear() { SetStates(pd::DefaultCommPanel()); }
+
+bool TfrmCommPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    for (size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].label == watched) {
+        emit assistantRequested(static_cast<int>(i));
+        return true;
+      }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void TfrmCommPanel::SetRowRange(int row, int min, int max) {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+  const Row& r = rows_[static_cast<size_t>(row)];
+  if (const int at = IndexOfValue(r.min, min); at >= 0) r.min->setCurrentIndex(at);
+  if (const int at = IndexOfValue(r.max, max); at >= 0) r.max->setCurrentIndex(at);
+}
 
 bool TfrmCommPanel::AnyTicked() const {
   for (const Row& row : rows_)

@@ -36,6 +36,8 @@ class TfrmCommPanel : public QFrame {
   void LoadCondition(const std::string& condition, const std::string& tolList);
   void Clear();
   bool AnyTicked() const;
+  // Selects the two values in the row's lists (a value missing from a list leaves it as it is).
+  void SetRowRange(int row, int min, int max);
   // The batch assistant on the ticked rows: their ranges fitted to the bets;
   // answers the number of rows changed (the panel is reloaded when any).
   int FitTicked(const pd::TBatFltSet& settings);
@@ -50,6 +52,10 @@ class TfrmCommPanel : public QFrame {
  signals:
   void changed();
   void batchAssistantRequested();  // "↓批量过滤助手"
+  void assistantRequested(int row);  // a row's label was clicked
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Row {

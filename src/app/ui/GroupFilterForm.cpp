@@ -18,6 +18,7 @@
 
 #include "app/ui/BatFltSetForm.h"
 #include "app/ui/DialogParts.h"
+#include "app/ui/StatForms.h"
 #include "app/ui/TolAssistantForm.h"
 #include "filters/engine/unt_BatchFlt.h"
 #include "filters/engine/unt_TolAssistant.h"
@@ -182,6 +183,9 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   QPushButton* loadFlt = Button(this, "btnLoadFlt", "调出");
   btnBatAssistant_ = Button(this, "btnBatAssistant", "▲批量过滤助手");
   btnBatAssistant_->setEnabled(false);
+  btnFltAssistant_ = Button(this, "btnFltAssistant", "过滤助手");
+  btnFltAssistant_->setEnabled(false);
+  tools->addWidget(btnFltAssistant_);
   tools->addWidget(assistant);
   tools->addWidget(btnBatAssistant_);
   tools->addWidget(saveFlt);
@@ -190,6 +194,7 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   right->addLayout(tools);
   connect(assistant, &QPushButton::clicked, this, &TfrmGroupFltSet::ToleranceAssistant);
   connect(btnBatAssistant_, &QPushButton::clicked, this, &TfrmGroupFltSet::BatchAssistant);
+  connect(btnFltAssistant_, &QPushButton::clicked, this, &TfrmGroupFltSet::FilterAssistant);
   connect(saveFlt, &QPushButton::clicked, this, [this] {
     QString file = QFileDialog::getSaveFileName(this, U("保存"), QString(), U("过滤条件文件 (*.flt)"));
     if (file.isEmpty()) return;
@@ -475,6 +480,25 @@ void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& curre
   ini_ = ini;
   currentIssue_ = currentIssue;
   btnBatAssistant_->setEnabled(ini_ != nullptr);
+  btnFltAssistant_->setEnabled(ini_ != nullptr && issues_ != nullptr);
+}
+
+void TfrmGroupFltSet::FilterAssistant() {
+  if (ini_ == nullptr || issues_ == nullptr) return;
+  const QString line = LineFromControls();
+  if (line.isEmpty()) return;
+  // The line without its range: "K|indicator:mask" (or "…:maskA-maskB").
+  const QString withoutRange = line.left(line.lastIndexOf(QLatin1Char(':')));
+  const QString answer =
+      TfrmFltAssistant::Ask(this, issues_, *ini_, currentIssue_, Q(kind_), withoutRange);
+  const qsizetype tilde = answer.indexOf(QLatin1Char('~'));
+  if (tilde < 1) return;
+  bool okMin = false, okMax = false;
+  const int min = answer.left(tilde).trimmed().toInt(&okMin);
+  const int max = answer.mid(tilde + 1).trimmed().toInt(&okMax);
+  if (!okMin || !okMax) return;
+  if (const int at = cbxMin_->findText(QString::number(min)); at >= 0) cbxMin_->setCurrentIndex(at);
+  if (const int at = cbxMax_->findText(QString::number(max)); at >= 0) cbxMax_->setCurrentIndex(at);
 }
 
 void TfrmGroupFltSet::BatchAssistant() {

@@ -33,7 +33,7 @@ class TfrmGroupFltSet : public QDialog {
   TfrmGroupFltSet(const std::string& kindName, std::function<std::string()> previousResult,
                   QWidget* parent = nullptr);
   // The issue history for the tolerance assistant (none: the assistant has no draws).
-  void SetIssues(pd::TLotIssue* issues) { issues_ = issues; }
+  void SetIssues(pd::TLotIssue* issues) { issues_ = issues; }  // before SetBatchContext
   // The settings file and current issue for "▲批量过滤助手" (none: the button is off).
   void SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue);
 
@@ -63,6 +63,7 @@ class TfrmGroupFltSet : public QDialog {
   void LoadLine(int row);
   void ToleranceAssistant();  // "容错助手"
   void BatchAssistant();      // "▲批量过滤助手"
+  void FilterAssistant();     // "过滤助手": the line's values over past draws
   void accept() override;
 
  private:
@@ -79,6 +80,7 @@ class TfrmGroupFltSet : public QDialog {
   pd::TExtIniFile* ini_ = nullptr;
   QString currentIssue_;
   QPushButton* btnBatAssistant_ = nullptr;
+  QPushButton* btnFltAssistant_ = nullptr;
   QCheckBox* matchA_[14];
   QCheckBox* matchB_[14];
   QComboBox* cbxIndicator_;

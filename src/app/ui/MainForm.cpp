@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 
 #include "app/ProgramHome.h"
@@ -43,6 +44,8 @@
 #include "app/ui/FuncDll.h"
 #include "app/ui/LotteryDataForm.h"
 #include "app/ui/BatFltSetForm.h"
+#include "app/ui/OddsFilterForms.h"
+#include "app/ui/StatForms.h"
 #include "app/ui/GroupFilterForm.h"
 #include "model/unt_TextUtil.h"
 #include "app/ui/ResultPrintForm.h"
@@ -214,6 +217,21 @@ void TfrmMain::BuildWorkMenus() {
       action->setStatusTip(QString());
       connect(action, &QAction::triggered, this, [this, tab = tab] { ShowLotteryData(tab); });
     }
+  // "历史数据统计" recomputes the figures kept with past draws; "数据统计图表"
+  // opens the draw statistics.
+  const auto enable = [this](const char* name, std::function<void()> slot) {
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) {
+      action->setEnabled(true);
+      action->setToolTip(QString());
+      action->setStatusTip(QString());
+      connect(action, &QAction::triggered, this, std::move(slot));
+    }
+  };
+  enable("actHistoryStat", [this] { RecalcHistory(); });
+  enable("actStatChart", [this] {
+    if (!dbOpen_) return;
+    TfrmHisStat::ShowOn(this, &lotIssue_, *ini_, CurrentIssue(), -1, &dm_);
+  });
   // "比赛信息维护" opens the window of the match-information library.
   if (auto* matchInfo = findChild<QAction*>(QStringLiteral("actMatchInfo"))) {
     matchInfo->setEnabled(true);
@@ -305,6 +323,7 @@ void TfrmMain::BuildFilterPanel() {
   layout->addWidget(pgcFilter_, 1);
   connect(commPanel_, &TfrmCommPanel::changed, this, &TfrmMain::SetModified);
   connect(commPanel_, &TfrmCommPanel::batchAssistantRequested, this, &TfrmMain::CommBatchAssistant);
+  connect(commPanel_, &TfrmCommPanel::assistantRequested, this, &TfrmMain::CommAssistant);
 
   auto* total = new QHBoxLayout;
   chkTotalErr_ = new QCheckBox(panel);
@@ -601,11 +620,27 @@ void TfrmMain::SlotSettings(int number) {
   const bool groupKind = kind == "分组场次过滤" || kind == "号码和值过滤" || kind == "连续场次过滤" ||
                          kind == "断点过滤" || kind == "号码间隔过滤" || kind == "胜平负场数差过滤" ||
                          kind == "分组场次差值过滤";
-  if (!pd::app::FilterSlotAvailable(row) || !groupKind || edit == nullptr) {
+  const bool oddsKind = kind == "胜负赔率过滤" || kind == "分组赔率过滤";
+  if (!pd::app::FilterSlotAvailable(row) || !(groupKind || oddsKind) || edit == nullptr) {
     pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
     return;
   }
   QString condition = Q(pd::ResolveCondition(edit->text().toStdString()));
+  if (oddsKind) {
+    TOddsFilterContext context;
+    context.dm = dbOpen_ ? &dm_ : nullptr;
+    context.issue = CurrentIssue();
+    context.teams = CurrentTeams();
+    context.userFolder = UserFolder();
+    if (dbOpen_)
+      context.assistant = [this, kind](const QString& key) {
+        return TfrmFltAssistant::Ask(this, &lotIssue_, *ini_, CurrentIssue(), Q(kind), key, &dm_);
+      };
+    if (!TfrmOddsFltSet::Ask(this, kind, context, condition)) return;
+    const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
+    edit->setText(Q(pd::StoreLongCondition(display, kind)));
+    return;
+  }
   const auto previous = [this] {
     const std::string issue = CurrentIssue().toStdString();
     return dbOpen_ && !issue.empty() ? std::string(pd::TrimBlanks(lotIssue_.GetResultBack(issue, 1))) : std::string();
@@ -616,6 +651,32 @@ void TfrmMain::SlotSettings(int number) {
   // The row shows the lines joined by ";" (a long condition goes to its own file).
   const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
   edit->setText(Q(pd::StoreLongCondition(display, kind)));
+}
+
+void TfrmMain::CommAssistant(int row) {
+  const auto& rows = pd::CommPanelRows();
+  if (!dbOpen_ || row < 0 || static_cast<size_t>(row) >= rows.size()) return;
+  const QString answer = TfrmFltAssistant::Ask(this, &lotIssue_, *ini_, CurrentIssue(), U("常用过滤"),
+                                               U(rows[static_cast<size_t>(row)].name));
+  const qsizetype tilde = answer.indexOf(QLatin1Char('~'));
+  if (tilde < 1) return;
+  bool okMin = false, okMax = false;
+  const int min = answer.left(tilde).trimmed().toInt(&okMin);
+  const int max = answer.mid(tilde + 1).trimmed().toInt(&okMax);
+  if (okMin && okMax) commPanel_->SetRowRange(row, min, max);
+}
+
+void TfrmMain::RecalcHistory() {
+  if (!dbOpen_) return;
+  if (!pd::ui::Messenger().Ask(U("系统将对历史数据进行重新统计分析，这可能需要几分钟。\r\n您确实需要继续执行该功能吗？")))
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = lotIssue_.RecalcAllStats();
+  QApplication::restoreOverrideCursor();
+  if (ok)
+    pd::ui::Messenger().Info(U("恭喜，本次历史数据统计完毕！"));
+  else
+    pd::ui::Messenger().Error(U("对不起，历史数据统计失败！"));
 }
 
 void TfrmMain::CommBatchAssistant() {

@@ -78,7 +78,9 @@ class TfrmMain : public TfrmMainBase {
   // "投注结果还原": the selection becomes the smallest one holding every bet.
   void RestoreSelection();
   void SlotSettings(int number);
-  void CommBatchAssistant();  // "↓批量过滤助手" of the common panel
+  void CommBatchAssistant();
+  void RecalcHistory();  // "历史数据统计"
+  void CommAssistant(int row);  // a common row's label: the filter assistant  // "↓批量过滤助手" of the common panel
   // "≤总容错≤" / "总容错助手": the condition list against past draws; a proposal
   // "a~b" turns the total tolerance on with those limits.
   void TotalToleranceAssistant();

@@ -8,6 +8,7 @@
 #include "data/unt_ExtIniFile.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "filters/kinds/unt_GroupFilter.h"
+#include "filters/kinds/unt_OddsFilter.h"
 #include "model/unt_TextUtil.h"
 
 namespace pd {
@@ -46,8 +47,8 @@ const std::vector<TFilterKind> kKinds = {
     {"媒体同对同错过滤", 625, nullptr},
     {"命中组合过滤", 626, nullptr},
     {"首次末选过滤", 637, nullptr},
-    {"胜负赔率过滤", 604, nullptr},
-    {"分组赔率过滤", 638, nullptr},
+    {"胜负赔率过滤", 604, Make<TEuroBetFilter>},
+    {"分组赔率过滤", 638, Make<TOddFzFilter>},
 };
 
 std::string Lower(std::string s) {

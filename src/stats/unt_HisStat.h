@@ -1,0 +1,114 @@
+// Statistics over past draws: the value of one indicator on each drawn
+// result of an issue range (trend, histogram, table), and the fixed draw
+// tables of the statistics window. Values are fixed-point (x 10000).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filters/engine/unt_TolAssistant.h"
+#include "model/unt_LotteryDef.h"
+
+namespace pd {
+
+class TLotIssueBase;
+
+// The mark of an issue without a value; anything at or above kNoValueLimit is skipped.
+inline constexpr int64_t kNoStatValue = 9999999999;
+inline constexpr int64_t kNoValueLimit = 9999900000;
+
+// The indicator of a statistics item: prepared once from its code and
+// parameter text, then asked for the value on each drawn result.
+class TStatIndicator {
+ public:
+  // Where the odds indicators read an issue's figures: its odds text, and
+  // its odds statistics (0 rank zone, 1 rank, 2 expected-prize zone).
+  using TOddsSource = std::function<std::string(const std::string& issue)>;
+  using TFigureSource = std::function<int64_t(int figure, const std::string& issue)>;
+  void SetSources(TOddsSource odds, TFigureSource figures) {
+    odds_ = std::move(odds);
+    figures_ = std::move(figures);
+  }
+
+  // False when the code is not one this program computes on past results or
+  // the parameter cannot be read.
+  bool Prepare(int code, const std::string& parameter, TLotIssueBase* issues = nullptr);
+  // The value on a drawn result (14 codes, or fewer for a short result), or kNoStatValue.
+  int64_t Value(const std::string& issue, const std::string& result) const;
+  int Code() const { return code_; }
+  // Whether the histogram counts this indicator per tenth.
+  bool CountsTenths() const { return code_ == 632 || code_ == 855; }
+
+ private:
+  int code_ = -1;
+  int id_ = -1;  // the indicator of the name
+  TMatchFlags flags_{};
+  TMatchFlags flagsB_{};
+  bool masked_ = false;
+  std::string text_;      // 601: the digits; 634: the string
+  std::string inherit_;   // 622: "YC", "JO" or "DX"
+  int generation_ = 0;    // 622: how many issues back, less one
+  std::vector<int> pairNumbers_;  // 639
+  TLotIssueBase* issues_ = nullptr;
+  TOddsSource odds_;
+  TFigureSource figures_;
+  bool zone_ = false;  // 901: the rank zone rather than the rank
+};
+
+struct TStatValueRow {
+  std::string issue;
+  std::string result;
+  int64_t value = kNoStatValue;
+};
+
+// The values of an indicator over the draws, in the draws' order, with the
+// smallest and largest of the values present (99999 and -99999 when none).
+struct TStatValues {
+  std::vector<TStatValueRow> rows;
+  int64_t min = 99999;
+  int64_t max = -99999;
+  int64_t sum = 0;
+  int counted = 0;
+};
+TStatValues CollectStatValues(const TStatIndicator& indicator, const std::vector<TDraw>& draws);
+
+// Fixed-point value as a number with up to four decimals ("3", "2.5", "-1").
+std::string StatValueText(int64_t value);
+// The window's "min~max" answer; min and max in whole units as collected.
+std::string StatRangeText(const TStatValues& values);
+
+// Histogram bins: a count per whole value from -40 to 315 (per tenth for the
+// indicators that count tenths); values outside are not counted.
+inline constexpr int kStatHistogramLow = -40;
+inline constexpr int kStatHistogramHigh = 315;
+struct TStatBin {
+  double label;  // the value the bin stands for
+  int count;
+};
+// The non-empty bins in ascending order.
+std::vector<TStatBin> StatHistogram(const TStatValues& values, bool tenths);
+
+// The trend points: x label = the issue without its first two characters,
+// y = value / 10000; issues without a value are left out.
+struct TStatPoint {
+  std::string label;
+  double y;
+};
+std::vector<TStatPoint> StatTrend(const TStatValues& values);
+
+// The table rows ("<tr>…</tr>") of an indicator run, with the closing "合计" row.
+std::string StatIndicatorTableHtml(const std::string& caption, const TStatValues& values);
+
+// The draw tables of the statistics window (items 2001, 2005 … 2008, 2633):
+// the table rows, or empty for an item that is not a draw table.
+bool IsDrawTableItem(int item);
+std::string DrawTableHtml(int item, const std::vector<TDraw>& draws);
+
+// The page: the template with its first "#caption#", "#content#" and
+// "#updatetime#" replaced; an empty template gives an empty page.
+std::string StatPage(const std::string& templ, const std::string& caption, const std::string& content,
+                     const std::string& updateTime);
+
+}  // namespace pd
