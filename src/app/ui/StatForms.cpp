@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "app/ProgramHome.h"
@@ -404,7 +405,15 @@ void TfrmStatBase::SaveView() {
     QString file = QFileDialog::getSaveFileName(this, U("保存统计图表"), QString(), U("位图文件(*.bmp)"));
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".bmp");
-    if (!chtStat_->grab().save(file, "BMP")) pd::ui::Messenger().Error(U("对不起，文件保存失败！"));
+    // Written under a temporary name first, so a failed save leaves an existing file as it was.
+    const QString temporary = file + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    std::error_code error;
+    if (!chtStat_->grab().save(temporary, "BMP") ||
+        (std::filesystem::rename(temporary.toStdString(), file.toStdString(), error), error)) {
+      QFile::remove(temporary);
+      pd::ui::Messenger().Error(U("对不起，文件保存失败！"));
+    }
     return;
   }
   QString file = QFileDialog::getSaveFileName(this, U("保存统计图表"), QString(), U("网页文件(*.htm *.html)"));
