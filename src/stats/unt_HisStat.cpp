@@ -6,7 +6,9 @@
 #include <sstream>
 #include <map>
 
+#include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_OddsData.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_EuroBet.h"
 #include "model/unt_LotFunc.h"
@@ -393,6 +395,69 @@ std::string DrawTableHtml(int item, const std::vector<TDraw>& draws) {
     default:
       return {};
   }
+}
+
+bool IsOddsTableItem(int item) { return item >= 2604 && item <= 2606; }
+
+std::string OddsTableHtml(int item, TdmLottery& dm, const std::string& first, const std::string& last) {
+  if (!IsOddsTableItem(item)) return {};
+  TOddsData(dm).RecalcOddsStats();
+  struct Column {
+    const char* caption;
+    const char* field;  // "" for the zone of the real first prize
+    bool decimal;
+  };
+  std::vector<Column> columns;
+  std::string condition;
+  switch (item) {
+    case 2604:
+      columns = {{"赔率和", "LossRatioAvg", true}, {"一赔命中", "FirstShot", false},
+                 {"二赔命中", "SecondShot", false}, {"三赔命中", "ThirdShot", false},
+                 {"一等奖金", "Bonus1", false},      {"二等奖金", "Bonus2", false}};
+      condition = "a.LossRatioAvg > 0";
+      break;
+    case 2605:
+      columns = {{"一等奖金", "Bonus1", false}, {"二等奖金", "Bonus2", false}, {"概率排名", "ProbID", false},
+                 {"排名区间", "ProbZone", false}};
+      condition = "a.ProbID > 1";
+      break;
+    default:
+      columns = {{"一等奖金", "Bonus1", false},   {"二等奖金", "Bonus2", false},
+                 {"实际<br>奖金区间", "", false}, {"理论奖金", "BonusExp", false},
+                 {"理论<br>奖金区间", "BonusExpZone", false}};
+      condition = "a.BonusExpZone > 0";
+      break;
+  }
+  std::vector<std::string> captions;
+  for (const Column& column : columns) captions.push_back(column.caption);
+  std::string html = HeaderRow(captions);
+  std::vector<double> sums(columns.size(), 0.0);
+  int rows = 0;
+  const std::string low = std::min(first, last);
+  const std::string high = std::max(first, last);
+  dm.ForEachRow("SELECT a.*, b.Result, b.Bonus1, b.Bonus2 FROM FL_LossRatio AS a, FL_Issue AS b "
+                "WHERE a.PubCompany = 1 AND a.LotIssue = b.LotIssue AND " +
+                    condition + " AND a.LotIssue >= ?1 AND a.LotIssue <= ?2 ORDER BY a.LotIssue",
+                {low, high}, [&](const TDbRow& row) {
+                  html += "<tr>" + Cell(Escape(row.Str("LotIssue"))) + Cell(Escape(row.Str("Result")));
+                  for (size_t c = 0; c < columns.size(); ++c) {
+                    const Column& column = columns[c];
+                    double value = 0;
+                    if (*column.field == '\0')
+                      value = TEuroBet::BonusZone(row.Int("Bonus1"));
+                    else
+                      value = row.Float(column.field);
+                    sums[c] += value;
+                    html += Cell(column.decimal ? Decimal(value) : std::to_string(static_cast<long long>(value)));
+                  }
+                  html += "</tr>\n";
+                  ++rows;
+                  return true;
+                });
+  html += HeaderRow(captions);
+  html += "<tr>" + Cell("平均值") + Cell("");
+  for (const double sum : sums) html += Cell(Decimal(sum / std::max(1, rows)));
+  return html + "</tr>\n";
 }
 
 std::string StatPage(const std::string& templ, const std::string& caption, const std::string& content,

@@ -106,6 +106,12 @@ std::string StatIndicatorTableHtml(const std::string& caption, const TStatValues
 bool IsDrawTableItem(int item);
 std::string DrawTableHtml(int item, const std::vector<TDraw>& draws);
 
+// The odds tables (items 2604, 2605, 2606) over the issues from `first` to
+// `last` (either order); the odds figures pass runs first. Empty for another item.
+class TdmLottery;
+bool IsOddsTableItem(int item);
+std::string OddsTableHtml(int item, TdmLottery& dm, const std::string& first, const std::string& last);
+
 // The page: the template with its first "#caption#", "#content#" and
 // "#updatetime#" replaced; an empty template gives an empty page.
 std::string StatPage(const std::string& templ, const std::string& caption, const std::string& content,

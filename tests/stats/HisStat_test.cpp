@@ -8,6 +8,7 @@
 #include "app/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_OddsData.h"
 
 namespace {
 
@@ -188,6 +189,35 @@ TEST(HisStat, DrawTables) {
   const std::string patterns = pd::DrawTableHtml(2633, {{"2024001", "31031031031031"}});
   EXPECT_NE(patterns.find("10010010010010"), std::string::npos);  // big (3) against small (1, 0)
   EXPECT_NE(patterns.find("11011011011011"), std::string::npos);  // odd (3, 1) against even (0)
+}
+
+TEST(HisStat, OddsTablesAfterTheFiguresPass) {
+  pd::test::ScratchFolder folder;
+  pd::TdmLottery dm;
+  ASSERT_TRUE(dm.Open(pd::BuildConnectionText(folder / "zc.db", "")));
+  ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Result, Bonus1, Bonus2) VALUES "
+                         "('2024001', '31000000000000', 250000, 8000), ('2024002', '33333333333333', 0, 0), "
+                         "('2024003', '31000000000000', 100, 10)"));
+  std::string odds;
+  for (int m = 0; m < 14; ++m) odds += "1.50#3.50#6.00#";
+  pd::TOddsData data(dm);
+  ASSERT_TRUE(data.SetIssueOdds("2024001", 1, odds));
+  ASSERT_TRUE(data.SetIssueOdds("2024003", 1, odds));
+  // The first issue only: 1.5 + 3.5 + 12 x 6.0 = 77; first choice hit once, second once, third twelve times.
+  const std::string table = pd::OddsTableHtml(2604, dm, "2024002", "2024001");
+  EXPECT_NE(table.find("<td align=\"center\">2024001</td><td align=\"center\">31000000000000</td>"
+                       "<td align=\"center\">77</td><td align=\"center\">1</td><td align=\"center\">1</td>"
+                       "<td align=\"center\">12</td><td align=\"center\">250000</td>"),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(table.find("2024003"), std::string::npos);
+  EXPECT_NE(table.find("平均值"), std::string::npos);
+  // The expected-prize zone table lists the issues the pass gave a zone, with the real prize's zone beside it.
+  const std::string bonus = pd::OddsTableHtml(2606, dm, "2024001", "2024003");
+  EXPECT_NE(bonus.find("<td align=\"center\">250000</td><td align=\"center\">8000</td><td align=\"center\">3</td>"),
+            std::string::npos)
+      << bonus;
+  EXPECT_TRUE(pd::OddsTableHtml(2001, dm, "2024001", "2024003").empty());
 }
 
 TEST(HisStat, PageFromTheTemplate) {

@@ -508,7 +508,8 @@ const StatItemDef kCommonItems[] = {
     {2001, "号码分布图", ""},     {2005, "号码个数统计", ""}, {2007, "连号个数统计", ""},
     {2006, "号码和值统计", ""},   {2008, "其他常规项目统计", ""},
 };
-const StatItemDef kAdvancedItems[] = {{2633, "号码特征分析", ""}};
+const StatItemDef kAdvancedItems[] = {
+    {2633, "号码特征分析", ""}, {2604, "胜负赔率统计", ""}, {2605, "概率排名区间统计", ""}, {2606, "理论奖金区间统计", ""}};
 const char* const kTrendIndicators[] = {"胜场数", "平场数", "负场数", "胜平场数", "胜负场数", "平负场数",
                                         "主场连胜", "主场连平", "主场连负", "积分和", "邻号间距和", "号码位积和",
                                         "连号个数", "断点数", "奇偶断点", "大小断点"};
@@ -592,6 +593,13 @@ void TfrmHisStat::RunItem(int item) {
     return;
   }
   if (pd::IsDrawTableItem(item)) ShowPage(caption, pd::DrawTableHtml(item, RangeDraws()));
+  if (pd::IsOddsTableItem(item)) {
+    if (dm_ == nullptr) {
+      pd::ui::Messenger().Warn(U("对不起，该统计项目暂不可用！"));
+      return;
+    }
+    ShowPage(caption, pd::OddsTableHtml(item, *dm_, StartIssue().toStdString(), EndIssue().toStdString()));
+  }
 }
 
 void TfrmHisStat::ShowOn(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
