@@ -8,6 +8,7 @@
 
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_EuroBet.h"
@@ -158,6 +159,8 @@ bool TStatIndicator::Prepare(int code, const std::string& parameter, TLotIssueBa
   text_.clear();
   inherit_.clear();
   pairNumbers_.clear();
+  picks_.clear();
+  hitSet_.fill(false);
   zone_ = false;
   const std::string text = Trim(parameter);
   if (code == 501 || code == 624 || code == 636) {
@@ -214,6 +217,21 @@ bool TStatIndicator::Prepare(int code, const std::string& parameter, TLotIssueBa
     MaskToFlags(mask, flags_);
     return true;
   }
+  if (code == 632) {
+    picks_.clear();
+    std::string normalized = text;
+    std::replace(normalized.begin(), normalized.end(), ';', '\n');
+    std::stringstream lines(normalized);
+    for (std::string line; std::getline(lines, line);)
+      if (const std::string pick = Trim(line); !pick.empty()) picks_.push_back(pick);
+    return !picks_.empty();
+  }
+  if (code == 801 || code == 802) {
+    if (media_ == nullptr) return false;
+    for (size_t i = 0; i < hitSet_.size(); ++i) hitSet_[i] = i < text.size() && text[i] == 'Y';
+    return true;
+  }
+  if (code == 855) return media_ != nullptr;
   if (code == 901 || code == 902) {
     zone_ = code == 902 || text.find("区间") != std::string::npos;
     return static_cast<bool>(figures_);
@@ -272,6 +290,21 @@ int64_t TStatIndicator::Value(const std::string& issue, const std::string& rawRe
         TEuroBet::IndicatorValue(id_, odds, TEuroBet::GetFavouriteOrder(odds), TEuroBet::CodesOf(result), mask);
     if (id_ == 92 && value != kOddsOverflow) value = value / 10000 * 10000;  // the product in whole units
     return value > 0 && value != kOddsOverflow ? value : kNoStatValue;
+  }
+  if (code_ == 632) {
+    int64_t hits = 0;
+    for (const std::string& pick : picks_) hits += TMediaFunc::MediaHits(result, pick);
+    const int64_t average = (hits * 10000 + static_cast<int64_t>(picks_.size()) / 2) / static_cast<int64_t>(picks_.size());
+    return average > 0 ? average : kNoStatValue;
+  }
+  if (code_ == 801 || code_ == 802) {
+    const int64_t share = code_ == 801 ? media_->MediaPairShare(issue, hitSet_, result)
+                                       : media_->MediaHitShare(issue, hitSet_, result);
+    return share < 0 ? kNoStatValue : share * 100;  // in percent
+  }
+  if (code_ == 855) {
+    const int64_t average = media_->MediaAvgHits(issue, result);
+    return average > 0 ? average : kNoStatValue;
   }
   if (code_ == 901) {
     const int64_t figure = figures_(zone_ ? 0 : 1, issue);

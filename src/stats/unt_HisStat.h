@@ -3,6 +3,7 @@
 // tables of the statistics window. Values are fixed-point (x 10000).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 namespace pd {
 
 class TLotIssueBase;
+class TMediaData;
 
 // The mark of an issue without a value; anything at or above kNoValueLimit is skipped.
 inline constexpr int64_t kNoStatValue = 9999999999;
@@ -32,6 +34,8 @@ class TStatIndicator {
     figures_ = std::move(figures);
   }
 
+  // The newspapers' picks for the media indicators (801, 802, 855).
+  void SetMedia(TMediaData* media) { media_ = media; }
   // False when the code is not one this program computes on past results or
   // the parameter cannot be read.
   bool Prepare(int code, const std::string& parameter, TLotIssueBase* issues = nullptr);
@@ -53,6 +57,9 @@ class TStatIndicator {
   std::vector<int> pairNumbers_;  // 639
   TLotIssueBase* issues_ = nullptr;
   TOddsSource odds_;
+  TMediaData* media_ = nullptr;
+  std::vector<std::string> picks_;  // 632
+  std::array<bool, 15> hitSet_{};   // 801, 802
   TFigureSource figures_;
   bool zone_ = false;  // 901: the rank zone rather than the rank
 };

@@ -8,6 +8,7 @@
 #include "app/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
 
 namespace {
@@ -218,6 +219,41 @@ TEST(HisStat, OddsTablesAfterTheFiguresPass) {
             std::string::npos)
       << bonus;
   EXPECT_TRUE(pd::OddsTableHtml(2001, dm, "2024001", "2024003").empty());
+}
+
+TEST(HisStat, MediaIndicators) {
+  pd::test::ScratchFolder folder;
+  pd::TdmLottery dm;
+  ASSERT_TRUE(dm.Open(pd::BuildConnectionText(folder / "zc.db", "")));
+  ASSERT_TRUE(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, Result) VALUES ('2024001', '33333333333333'), "
+                         "('2024002', '11111111111111')"));
+  pd::TMediaData media(dm);
+  ASSERT_TRUE(media.SetMediaPick("2024001", "甲报", "33333333333333"));  // 14 hits
+  ASSERT_TRUE(media.SetMediaPick("2024001", "乙报", "33333333331111"));  // 10 hits
+  struct Case {
+    int code;
+    const char* parameter;
+    const char* issue;
+    const char* result;
+    int64_t expected;
+  } cases[] = {
+      {632, "33333333333333\n11111111111111", "2024001", "33333333333333", 70000},  // (14 + 0) / 2
+      {632, "11111111111111", "2024001", "33333333333333", pd::kNoStatValue},       // an average of 0
+      {855, "", "2024001", "33333333333333", 120000},                               // (14 + 10) / 2
+      {855, "", "2024002", "11111111111111", pd::kNoStatValue},                     // no picks
+      {802, "nnnnnnnnnnnnnnY", "2024001", "33333333333333", 500000},                // one pick of two: 50 %
+      {801, "nnnnYnnnnnnnnnn", "2024001", "33333333333333", 1000000},               // the pair differs by 4
+      {801, "nnnnYnnnnnnnnnn", "2024002", "11111111111111", pd::kNoStatValue},
+  };
+  for (const Case& c : cases) {
+    TStatIndicator indicator;
+    indicator.SetMedia(&media);
+    ASSERT_TRUE(indicator.Prepare(c.code, c.parameter)) << c.code << " " << c.parameter;
+    EXPECT_EQ(indicator.Value(c.issue, c.result), c.expected) << c.code << " " << c.parameter << " " << c.issue;
+  }
+  TStatIndicator withoutPicks;
+  EXPECT_FALSE(withoutPicks.Prepare(855, ""));
+  EXPECT_FALSE(withoutPicks.Prepare(632, "  "));
 }
 
 TEST(HisStat, PageFromTheTemplate) {

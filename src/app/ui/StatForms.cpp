@@ -43,6 +43,7 @@
 #include "app/ui/Messenger.h"
 #include "data/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
 #include "model/unt_LotFunc.h"
 
@@ -471,8 +472,11 @@ bool TfrmStat::PrepareIndicator(int code, const QString& parameter) {
                               default: return odds->GetIssueBonusExpZone(issue);
                             }
                           });
+    media_ = std::make_shared<pd::TMediaData>(*dm_);
+    indicator_.SetMedia(media_.get());
   } else {
     indicator_.SetSources({}, {});
+    indicator_.SetMedia(nullptr);
   }
   return indicator_.Prepare(code, parameter.toStdString(), issues_);
 }

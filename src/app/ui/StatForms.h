@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "filters/engine/unt_TolAssistant.h"
@@ -26,6 +27,7 @@ class QTreeWidget;
 namespace pd {
 class TdmLottery;
 class TExtIniFile;
+class TMediaData;
 class TLotIssue;
 }  // namespace pd
 
@@ -131,6 +133,7 @@ class TfrmStat : public TfrmStatBase {
 
  protected:
   pd::TStatIndicator indicator_;
+  std::shared_ptr<pd::TMediaData> media_;
 };
 
 class TfrmHisStat : public TfrmStat {
