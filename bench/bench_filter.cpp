@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "filters/kinds/unt_CommFilter.h"
+#include "filters/kinds/unt_HistoryFilter.h"
 #include "filters/kinds/unt_OddsFilter.h"
 #include "results/unt_ChipStream.h"
 
@@ -99,6 +101,40 @@ void BM_OddsRun(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept);
 }
 
+// "开奖历史过滤" over 3,000 past results (the preparation, which builds the
+// whole-space table, is part of the run): 0 distances 0-3, 1 distances 0-9,
+// 2 distances 2-4 under "本级容错" 1-2 (counts per bet).
+void BM_HistoryRun(benchmark::State& state) {
+  TPastDraws draws;
+  std::mt19937 random(2024);
+  for (int i = 0; i < 3000; ++i) {
+    std::string result;
+    for (int m = 0; m < kMatchCount; ++m) result += "310"[random() % 3];
+    draws.drawn.push_back(result);
+  }
+  SetPastDrawsSource({[draws](TPastDraws& out) {
+                        out = draws;
+                        return true;
+                      },
+                      {}});
+  const char* const conditions[] = {"D0;D1;D2;D3;", "D0;D1;D2;D3;D4;D5;D6;D7;D8;D9;", "E|1-2;D2;D3;D4;"};
+  TFilterFactory factory;
+  factory.FindOrCreate(kKjRecFilterName)->Condition = conditions[state.range(0)];
+  int64_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TChipStream set = WholeSpaceSingles();
+    TChipStream deleted;
+    state.ResumeTiming();
+    TFilterRunOptions options;
+    options.threads = 1;
+    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
+    kept = run.after;
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+  SetPastDrawsSource({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,13 +142,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("floor", BM_Floor)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("filter_run", BM_Run)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("odds_run", BM_OddsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("history_run", BM_HistoryRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.ms;
   for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time", "odds_run/0/real_time",
-                           "odds_run/1/real_time"})
+                           "odds_run/1/real_time", "history_run/0/real_time", "history_run/1/real_time",
+                           "history_run/2/real_time"})
     if (t.count(name) && t.count("floor"))
       std::printf("%s %.1f ms against floor %.1f ms: %.2fx\n", name, t[name], t["floor"], t[name] / t["floor"]);
   return 0;

@@ -35,10 +35,10 @@ TEST(FilterFactory, FindOrCreateAndKinds) {
   EXPECT_TRUE(dynamic_cast<TCommFilter*>(common));
   EXPECT_TRUE(common->InTotal);
   EXPECT_EQ(factory.FindOrCreate("常用过滤"), common);  // one filter per kind
-  TFilter* later = factory.FindOrCreate("冷门过滤");       // a kind not built yet
+  TFilter* later = factory.FindOrCreate("冷门过滤");
   EXPECT_EQ(later->Name, "冷门过滤");
-  EXPECT_FALSE(later->Available());
-  later->Condition = "anything";
+  EXPECT_TRUE(later->Available());
+  later->Condition = "anything";  // not a line the kind can read
   std::vector<std::string> asked;
   EXPECT_FALSE(factory.PrepareAll([&](const std::string& q) {
     asked.push_back(q);

@@ -42,6 +42,9 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/FltValidateForm.h"
 #include "app/ui/BatFltSetForm.h"
+#include "app/ui/BatchFltForms.h"
+#include "app/ui/HistoryFilterForms.h"
+#include "app/ui/PatternFilterForms.h"
 #include "app/ui/OddsFilterForms.h"
 #include "app/ui/StatForms.h"
 #include "app/ui/GroupFilterForm.h"
@@ -775,9 +778,69 @@ class MainFormTest : public QObject {
     QCOMPARE(Child<QLineEdit>(window, "edtSupFlt18")->text(), text);
   }
 
+  void batchFilterRunsOverTheSetAndCanBeUndone() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    // Two schemes on the first four matches' wins: at most two, at least two.
+    const auto scheme = [this](const char* name, const char* condition) {
+      QFile file(home_.filePath(QString::fromLatin1(name)));
+      if (!file.open(QIODevice::WriteOnly)) return QString();
+      file.write(QByteArray("[过滤]\r\n常用过滤=") + condition + "\r\n[容错]\r\n总容错=N|0-0\r\n");
+      return file.fileName();
+    };
+    pd::TBatchList list;
+    list.Entries = {{scheme("low.zcp", "胜场数:0~2;").toStdString(), false},
+                    {scheme("high.zcp", "胜场数:2~14;").toStdString(), false}};
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    QTimer::singleShot(0, [list] {
+      auto* form = qobject_cast<TfrmBatchFlt*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      form->SetList(list);
+      Child<QPushButton>(*form, "btnBatchFilter")->click();
+      form->reject();
+    });
+    Child<QAction>(window, "actBatchFilter")->trigger();
+    // Exactly two wins among the four open matches: 6 x 2^2 = 24 of 81.
+    QCOMPARE(Count(window), QStringLiteral("24"));
+    QVERIFY(messenger.Texts(Kind::Info).last().startsWith(U("过滤前为：81 注。\r\n过滤后为：24 注。")));
+    // The list is remembered for the next use.
+    QVERIFY(QFile::exists(home_.filePath(QStringLiteral("LastBat.tmp"))));
+    Child<QAction>(window, "actUndo")->trigger();
+    QCOMPARE(Count(window), QStringLiteral("81"));
+  }
+
+  void patternAndHistoryRowsGetTheirTextsFromTheirWindows() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    QTimer::singleShot(0, [] {
+      auto* form = qobject_cast<TfrmFreeFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      form->SetText(QStringLiteral("K|3*************"));
+      form->accept();
+    });
+    Child<QPushButton>(window, "btnSupFlt6")->click();
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt6")->text(), QStringLiteral("K|3*************"));
+    // Kept: a home win in match 1, 27 of the 81.
+    Child<QCheckBox>(window, "chkSupFlt6")->setChecked(true);
+    Child<QPushButton>(window, "btnFilter")->click();
+    QCOMPARE(Count(window), QStringLiteral("27"));
+
+    QTimer::singleShot(0, [] {
+      auto* form = qobject_cast<TfrmHistoryFltSet*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      form->SetText(QStringLiteral("D0;D1;"));
+      form->accept();
+    });
+    Child<QPushButton>(window, "btnSupFlt17")->click();
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt17")->text(), QStringLiteral("D0;D1;"));
+  }
+
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actTeamMap", "actBatchFilter",
+    for (const char* name : {"actTeamMap", "actPluginManage",
                              "actSoftUpdate"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
@@ -960,7 +1023,7 @@ class MainFormTest : public QObject {
     }
     QCOMPARE(Child<QCheckBox>(window, "chkSupFlt7")->text(), U("310间隔"));
     QCOMPARE(Child<QCheckBox>(window, "chkSupFlt18")->toolTip(), U("胜负赔率过滤"));
-    Child<QPushButton>(window, "btnSupFlt5")->click();
+    Child<QPushButton>(window, "btnSupFlt24")->click();  // a media kind, still to come
     QCOMPARE(messenger.Texts(Kind::Info), QStringList{U("对不起，该过滤条件尚未提供，敬请期待！")});
     // "容错" only while the row and the total tolerance are on.
     auto* tol = Child<QCheckBox>(window, "chkSupFltErr20");

@@ -23,6 +23,10 @@
 #include "app/ui/ResultPrintForm.h"
 #include "app/ui/BatFltSetForm.h"
 #include "app/ui/StatForms.h"
+#include "app/ui/BatchFltForms.h"
+#include "app/ui/HistoryFilterForms.h"
+#include "app/ui/OddsFilterForms.h"
+#include "app/ui/PatternFilterForms.h"
 #include "app/ui/GroupFilterForm.h"
 #include "app/ui/Validate26Form.h"
 #include "app/ui/LotteryDataForm.h"
@@ -149,6 +153,36 @@ class WindowSizesTest : public QObject {
     TfrmFltAssistant fltAssistant(&issues, ini, QStringLiteral("2099001"), QString::fromUtf8("常用过滤"),
                                   QString::fromUtf8("胜场数"));
     Check(fltAssistant, "fltassistant");
+    TfrmBatchFlt batchFilter(QString(), QString(), QStringLiteral("2099001"), {});
+    Check(batchFilter, "batchfilter");
+    const TPatternFilterContext patterns{};
+    TfrmCoolFltSet cool(patterns);
+    Check(cool, "coolfilter");
+    TfrmFreeFltSet free(patterns);
+    Check(free, "freefilter");
+    TfrmIntersectFltSet intersect("交集保留", patterns);
+    Check(intersect, "intersectfilter");
+    TfrmCodeEigenFltSet eigen(patterns);
+    Check(eigen, "eigenfilter");
+    TfrmCharacterFltSet character(patterns);
+    Check(character, "characterfilter");
+    TfrmChipCombFltSet comb;
+    Check(comb, "combfilter");
+    THistoryFilterContext history;
+    history.issues = &issues;
+    TfrmKjRecFltSet kjRec(history);
+    Check(kjRec, "kjrecfilter");
+    TfrmCodeInheritFltSet inherit(history);
+    Check(inherit, "inheritfilter");
+    TfrmHisItemFltSet hisItem(history);
+    Check(hisItem, "hisitemfilter");
+    TfrmSameItemFltSet sameItem(history);
+    Check(sameItem, "sameitemfilter");
+    TOddsFilterContext odds;
+    TfrmEuroBetFltSet euroBet(odds);
+    Check(euroBet, "eurobetfilter");
+    TfrmOddFzFltSet oddFz(odds);
+    Check(oddFz, "oddfzfilter");
   }
 };
 

@@ -44,7 +44,11 @@
 #include "app/ui/FuncDll.h"
 #include "app/ui/LotteryDataForm.h"
 #include "app/ui/BatFltSetForm.h"
+#include "app/ui/BatchFltForms.h"
+#include "app/ui/HistoryFilterForms.h"
+#include "filters/kinds/unt_HistoryFilter.h"
 #include "app/ui/OddsFilterForms.h"
+#include "app/ui/PatternFilterForms.h"
 #include "app/ui/StatForms.h"
 #include "app/ui/GroupFilterForm.h"
 #include "model/unt_TextUtil.h"
@@ -149,13 +153,20 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   // One database for the window's life; a failure is told once and the issue box stays empty.
   dbOpen_ = dm_.Open(pd::LotteryConnectionText(config_));
   if (!dbOpen_) pd::ui::Messenger().Error(Q(dm_.LastError()));
+  // The filters that judge by past draws read them when they are prepared.
+  pd::SetPastDrawsSource({[this](pd::TPastDraws& draws) {
+                            if (!dbOpen_) return false;
+                            draws = pd::ReadPastDraws(dm_, CurrentIssue().toStdString());
+                            return true;
+                          },
+                          [](const std::string& message) { pd::ui::Messenger().Warn(Q(message)); }});
   ShowIssues();
   SelectionChanged();
   LoadWindowState();
   modified_ = false;
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { pd::SetPastDrawsSource({}); }
 
 void TfrmMain::BuildWorkMenus() {
   const auto menuBefore = [this](QMenu* before, const char* name, const char* caption) {
@@ -191,8 +202,8 @@ void TfrmMain::BuildWorkMenus() {
   add(filter, "actCheckDeleted", "被滤除注校验", [this] { OpenValidation(2); });
   add(filter, "actCheckHistory", "历史开奖校验", [this] { OpenValidation(3); });
   filter->addSeparator();
-  AddPendingAction(filter, "actBatchFilter", "批量方案过滤");
-  AddPendingAction(filter, "actBatchBatchFilter", "批量批量方案过滤");
+  add(filter, "actBatchFilter", "批量方案过滤", [this] { OpenBatchFilter(false); });
+  add(filter, "actBatchBatchFilter", "批量批量方案过滤", [this] { OpenBatchFilter(true); });
   AddPendingAction(filter, "actPluginManage", "过滤插件管理");
 
   auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"));
@@ -621,11 +632,46 @@ void TfrmMain::SlotSettings(int number) {
                          kind == "断点过滤" || kind == "号码间隔过滤" || kind == "胜平负场数差过滤" ||
                          kind == "分组场次差值过滤";
   const bool oddsKind = kind == "胜负赔率过滤" || kind == "分组赔率过滤";
-  if (!pd::app::FilterSlotAvailable(row) || !(groupKind || oddsKind) || edit == nullptr) {
+  const bool historyKind = kind == "开奖历史过滤" || kind == "号码遗传过滤" || kind == "历史指标排除过滤" ||
+                           kind == "相同指标过滤";
+  const bool patternKind = kind == "冷门过滤" || kind == "定位过滤" || kind == "交集滤除" || kind == "交集保留" ||
+                           kind == "数字特征过滤" || kind == "特征串过滤" || kind == "单注组合特征过滤";
+  if (!pd::app::FilterSlotAvailable(row) || !(groupKind || oddsKind || patternKind || historyKind) ||
+      edit == nullptr) {
     pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
     return;
   }
   QString condition = Q(pd::ResolveCondition(edit->text().toStdString()));
+  const auto store = [&](QString text) {
+    // The row shows the lines joined by ";" (a long condition goes to its own file).
+    const std::string display = text.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
+    edit->setText(Q(pd::StoreLongCondition(display, kind)));
+  };
+  if (historyKind) {
+    THistoryFilterContext context;
+    context.issues = dbOpen_ ? &lotIssue_ : nullptr;
+    context.issue = CurrentIssue();
+    context.ini = ini_.get();
+    context.userFolder = UserFolder();
+    if (TfrmHistoryFltSet::Ask(this, kind, context, condition)) store(condition);
+    return;
+  }
+  if (patternKind) {
+    TPatternFilterContext context;
+    context.issues = dbOpen_ ? &lotIssue_ : nullptr;
+    context.ini = ini_.get();
+    context.currentIssue = CurrentIssue();
+    context.selection = fraChip_->GetSelection();
+    context.teams = CurrentTeams();
+    context.userFolder = UserFolder();
+    context.previousResult = [this] {
+      const std::string issue = CurrentIssue().toStdString();
+      return dbOpen_ && !issue.empty() ? std::string(pd::TrimBlanks(lotIssue_.GetResultBack(issue, 1)))
+                                       : std::string();
+    };
+    if (TfrmPatternFltSet::Ask(this, kind, context, condition)) store(condition);
+    return;
+  }
   if (oddsKind) {
     TOddsFilterContext context;
     context.dm = dbOpen_ ? &dm_ : nullptr;
@@ -664,6 +710,37 @@ void TfrmMain::CommAssistant(int row) {
   const int min = answer.left(tilde).trimmed().toInt(&okMin);
   const int max = answer.mid(tilde + 1).trimmed().toInt(&okMax);
   if (okMin && okMax) commPanel_->SetRowRange(row, min, max);
+}
+
+TfrmBaseBatchFlt::TRunAnswer TfrmMain::RunBatch(const pd::TBatchList& list, bool ofBatches) {
+  pd::TPreparedBatch prepared;
+  std::string message;
+  const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
+  if (!pd::PrepareBatchList(list, ofBatches, ask, prepared, message)) return {Q(message), true};
+  auto result = std::make_shared<pd::TBatchRunResult>();
+  pd::app::Job job;
+  job.prepare = [this] { Progress()->SetAnimation(false); };
+  job.work = [this, result, &list, &prepared, ofBatches] {
+    *result = ofBatches ? pd::RunBatBatFilter(current_, second_, list, prepared, Progress(), undo_.get())
+                        : pd::RunBatchFilter(current_, second_, list, prepared, Progress(), undo_.get());
+    return result->ran;
+  };
+  job.finish = [this] { ShowPage(1); };
+  RunJob(std::move(job));
+  ShowPage(1);
+  return {Q(result->message), result->refused};
+}
+
+void TfrmMain::OpenBatchFilter(bool ofBatches) {
+  const QString last = Q(pd::app::Path(ofBatches ? "LastBB.tmp" : "LastBat.tmp"));
+  const auto run = [this, ofBatches](const pd::TBatchList& list) { return RunBatch(list, ofBatches); };
+  if (ofBatches) {
+    TfrmBatBatFlt form(last, UserFolder(), CurrentIssue(), run, this);
+    form.exec();
+  } else {
+    TfrmBatchFlt form(last, UserFolder(), CurrentIssue(), run, this);
+    form.exec();
+  }
 }
 
 void TfrmMain::RecalcHistory() {

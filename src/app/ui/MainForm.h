@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/BatchFltForms.h"
 #include "app/ui/MainBaseForm.h"
 #include "app/ui/TemplateEditor.h"
 #include "app/MainWindowModel.h"
@@ -80,6 +81,8 @@ class TfrmMain : public TfrmMainBase {
   void SlotSettings(int number);
   void CommBatchAssistant();
   void RecalcHistory();  // "历史数据统计"
+  void OpenBatchFilter(bool ofBatches);  // "批量方案过滤" / "批量批量方案过滤"
+  TfrmBaseBatchFlt::TRunAnswer RunBatch(const pd::TBatchList& list, bool ofBatches);
   void CommAssistant(int row);  // a common row's label: the filter assistant  // "↓批量过滤助手" of the common panel
   // "≤总容错≤" / "总容错助手": the condition list against past draws; a proposal
   // "a~b" turns the total tolerance on with those limits.

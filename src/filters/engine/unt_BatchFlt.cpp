@@ -7,12 +7,7 @@
 
 namespace pd {
 
-bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) return false;
-  std::string content;
-  std::string message;
-  if (!app::ReadTextFile(fileName, content, message)) return false;
+TBatchList ParseBatchList(const std::string& content) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= content.size()) {
@@ -23,11 +18,9 @@ bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
     if (!std::string(TrimBlanks(line)).empty()) lines.push_back(line);
     start = end + 1;
   }
-  TotalOn = false;
-  TotalMin = TotalMax = 0;
-  Projects.clear();
-  if (!lines.empty() && ParseTolLine(lines.front(), 'e', TotalMin, TotalMax)) {
-    TotalOn = true;
+  TBatchList list;
+  if (!lines.empty() && ParseTolLine(lines.front(), 'e', list.TolMin, list.TolMax)) {
+    list.TolOn = true;
     lines.erase(lines.begin());
   }
   for (const std::string& line : lines) {
@@ -41,8 +34,30 @@ bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
     } else {
       entry.FileName = std::string(TrimBlanks(line));
     }
-    Projects.push_back(entry);
+    list.Entries.push_back(entry);
   }
+  return list;
+}
+
+std::string BatchListText(const TBatchList& list) {
+  std::string text;
+  if (list.TolOn) text += "E|" + std::to_string(list.TolMin) + "-" + std::to_string(list.TolMax) + "\r\n";
+  for (const TFltProjectSet& entry : list.Entries)
+    text += std::string("@1 ") + (entry.InTolerance ? "1" : "0") + " --- --- " + entry.FileName + "\r\n";
+  return text;
+}
+
+bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+  std::string content;
+  std::string message;
+  if (!app::ReadTextFile(fileName, content, message)) return false;
+  const TBatchList list = ParseBatchList(content);
+  TotalOn = list.TolOn;
+  TotalMin = list.TolMin;
+  TotalMax = list.TolMax;
+  Projects = list.Entries;
   return true;
 }
 

@@ -18,6 +18,18 @@ struct TFltProjectSet {
 };
 using TArrFltProject = std::vector<TFltProjectSet>;
 
+// A list file: the tolerance and the entries (path, ticked = takes part in the tolerance).
+struct TBatchList {
+  bool TolOn = false;
+  int32_t TolMin = 0;
+  int32_t TolMax = 0;
+  TArrFltProject Entries;
+};
+// The lines of a list file: "E|min-max" first when the tolerance is on, then per
+// entry "@1 s --- --- path", the older "&1 s path", or a bare path.
+TBatchList ParseBatchList(const std::string& text);
+std::string BatchListText(const TBatchList& list);
+
 class TBatchFltFactory {
  public:
   bool TotalOn = false;

@@ -8,7 +8,9 @@
 #include "data/unt_ExtIniFile.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "filters/kinds/unt_GroupFilter.h"
+#include "filters/kinds/unt_HistoryFilter.h"
 #include "filters/kinds/unt_OddsFilter.h"
+#include "filters/kinds/unt_PatternFilter.h"
 #include "model/unt_TextUtil.h"
 
 namespace pd {
@@ -29,17 +31,17 @@ const std::vector<TFilterKind> kKinds = {
     {"胜平负场数差过滤", 509, Make<TCodeDiffFilter>},
     {"分组场次差值过滤", 510, Make<TFzDiffValFilter>},
     {"断点过滤", 603, Make<TDDSFilter>},
-    {"冷门过滤", 606, nullptr},
-    {"定位过滤", 602, nullptr},
-    {"交集滤除", 611, nullptr},
-    {"交集保留", 612, nullptr},
-    {"开奖历史过滤", 621, nullptr},
-    {"号码遗传过滤", 622, nullptr},
-    {"历史指标排除过滤", 624, nullptr},
-    {"数字特征过滤", 633, nullptr},
-    {"特征串过滤", 634, nullptr},
-    {"相同指标过滤", 636, nullptr},
-    {"单注组合特征过滤", -1, nullptr},
+    {"冷门过滤", 606, Make<TCoolFilter>},
+    {"定位过滤", 602, Make<TFreeFilter>},
+    {"交集滤除", 611, Make<TIntersectDeleteFilter>},
+    {"交集保留", 612, Make<TIntersectKeepFilter>},
+    {"开奖历史过滤", 621, Make<TKjRecFilter>},
+    {"号码遗传过滤", 622, Make<TCodeInheritFilter>},
+    {"历史指标排除过滤", 624, Make<THisItemFilter>},
+    {"数字特征过滤", 633, Make<TCodeEigenFilter>},
+    {"特征串过滤", 634, Make<TCharacterFilter>},
+    {"相同指标过滤", 636, Make<TSameItemFilter>},
+    {"单注组合特征过滤", -1, Make<TChipCombFilter>},
     {"命中场次过滤", 605, nullptr},
     {"平均命中过滤", 632, nullptr},
     {"超级媒体过滤", 631, nullptr},
