@@ -18,6 +18,7 @@
 
 #include "app/ui/BatFltSetForm.h"
 #include "app/ui/DialogParts.h"
+#include "app/ui/FltLinesFrame.h"
 #include "app/ui/StatForms.h"
 #include "app/ui/TolAssistantForm.h"
 #include "filters/engine/unt_BatchFlt.h"
@@ -125,21 +126,8 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   senseRow->addWidget(new QLabel(twoGroups_ ? U("符合A组-B组差值范围的注") : U("符合条件的注"), this));
   senseRow->addStretch(1);
   left->addLayout(senseRow);
-  auto* tolRow = new QHBoxLayout;
-  chkLevelTol_ = new QCheckBox(this);
-  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
-  cbxLevelTolMin_ = new QComboBox(this);
-  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
-  cbxLevelTolMax_ = new QComboBox(this);
-  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
-  pd::ui::FillCountList(cbxLevelTolMin_, 42);
-  pd::ui::FillCountList(cbxLevelTolMax_, 42);
-  tolRow->addWidget(chkLevelTol_);
-  tolRow->addWidget(cbxLevelTolMin_);
-  tolRow->addWidget(new QLabel(U("≤本级容错≤"), this));
-  tolRow->addWidget(cbxLevelTolMax_);
-  tolRow->addStretch(1);
-  left->addLayout(tolRow);
+  tolerance_ = new TfraLevelTol(this);
+  left->addWidget(tolerance_);
   left->addStretch(1);
   layout->addLayout(left);
 
@@ -169,14 +157,9 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   layout->addLayout(middle);
 
   auto* right = new QVBoxLayout;
-  lstCondition_ = new QListWidget(this);
-  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
-  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lstCondition_->setMinimumWidth(300);
-  right->addWidget(lstCondition_, 1);
-  lblPosition_ = new QLabel(this);
-  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
-  right->addWidget(lblPosition_);
+  lines_ = new TfraFltLines(tolerance_, this);
+  lstCondition_ = lines_->List();
+  right->addWidget(lines_, 1);
   auto* tools = new QHBoxLayout;
   QPushButton* assistant = Button(this, "btnTolAssistant", "容错助手");
   QPushButton* saveFlt = Button(this, "btnSaveFlt", "保存");
@@ -233,9 +216,7 @@ void TfrmGroupFltSet::IndicatorChanged() {
   cbxMax_->setCurrentIndex(cbxMax_->count() - 1);
 }
 
-void TfrmGroupFltSet::ShowPosition() {
-  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
-}
+void TfrmGroupFltSet::ShowPosition() { lines_->ShowPosition(); }
 
 QString TfrmGroupFltSet::Mask(bool groupB) const {
   QString mask;
@@ -276,35 +257,10 @@ QString TfrmGroupFltSet::LineFromControls() const {
                              maskA.toStdString(), maskB.toStdString(), low, high));
 }
 
-void TfrmGroupFltSet::AddLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (!lstCondition_->findItems(line, Qt::MatchExactly).isEmpty() &&
-      !pd::ui::Messenger().Ask(U("当前过滤条件已经存在，确实需要再次添加吗？")))
-    return;
-  lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmGroupFltSet::ReplaceLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (QListWidgetItem* item = lstCondition_->currentItem())
-    item->setText(line);
-  else
-    lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmGroupFltSet::DeleteLines() {
-  qDeleteAll(lstCondition_->selectedItems());
-  ShowPosition();
-}
-
-void TfrmGroupFltSet::ClearLines() {
-  lstCondition_->clear();
-  ShowPosition();
-}
+void TfrmGroupFltSet::AddLine() { lines_->AddLine(LineFromControls()); }
+void TfrmGroupFltSet::ReplaceLine() { lines_->ReplaceLine(LineFromControls()); }
+void TfrmGroupFltSet::DeleteLines() { lines_->DeleteLines(); }
+void TfrmGroupFltSet::ClearLines() { lines_->ClearLines(); }
 
 void TfrmGroupFltSet::AddAll() {
   const QString maskA = Mask(false);
@@ -394,46 +350,13 @@ void TfrmGroupFltSet::LoadLine(int row) {
   cbxMax_->setCurrentIndex(cbxMax_->findText(bounds.value(1).trimmed()));
 }
 
-QStringList TfrmGroupFltSet::Lines() const {
-  QStringList lines;
-  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
-  return lines;
-}
-
-QString TfrmGroupFltSet::Text() const {
-  QStringList lines = Lines();
-  if (chkLevelTol_->isChecked() && !lines.isEmpty())
-    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex()));
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-void TfrmGroupFltSet::SetText(const QString& condition) {
-  lstCondition_->clear();
-  chkLevelTol_->setChecked(false);
-  std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
-  int32_t min = 0, max = 0;
-  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
-    chkLevelTol_->setChecked(true);
-    cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-    cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
-    lines.erase(lines.begin());
-  }
-  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
-  ShowPosition();
-}
+QStringList TfrmGroupFltSet::Lines() const { return lines_->Lines(); }
+QString TfrmGroupFltSet::Text() const { return lines_->Text(); }
+void TfrmGroupFltSet::SetText(const QString& condition) { lines_->SetText(condition); }
 
 void TfrmGroupFltSet::accept() {
   // The lines must be readable by the filter before the window takes them.
-  if (lstCondition_->count() > 0) {
-    pd::TFilterFactory factory;
-    pd::TFilter* filter = factory.FindOrCreate(kind_);
-    filter->Condition = Text().toStdString();
-    if (!pd::Prepare(*filter)) {
-      pd::ui::Messenger().Warn(U("对不起，过滤条件设置错误，请检查！"));
-      return;
-    }
-  }
-  QDialog::accept();
+  if (lines_->Readable(kind_)) QDialog::accept();
 }
 
 bool TfrmGroupFltSet::Ask(QWidget* parent, const std::string& kindName, std::function<std::string()> previousResult,
@@ -471,9 +394,7 @@ void TfrmGroupFltSet::ToleranceAssistant() {
   const int min = result.left(tilde).toInt(&okMin);
   const int max = result.mid(tilde + 1).toInt(&okMax);
   if (!okMin || !okMax) return;
-  chkLevelTol_->setChecked(true);
-  cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-  cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+  tolerance_->Set(true, min, max);
 }
 
 void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue) {

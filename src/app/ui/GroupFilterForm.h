@@ -13,6 +13,8 @@
 #include <string>
 
 class QCheckBox;
+class TfraFltLines;
+class TfraLevelTol;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -89,8 +91,6 @@ class TfrmGroupFltSet : public QDialog {
   QRadioButton* rbKeep_;
   QRadioButton* rbDelete_;
   QListWidget* lstCondition_;
-  QLabel* lblPosition_;
-  QCheckBox* chkLevelTol_;
-  QComboBox* cbxLevelTolMin_;
-  QComboBox* cbxLevelTolMax_;
+  TfraLevelTol* tolerance_;
+  TfraFltLines* lines_;
 };

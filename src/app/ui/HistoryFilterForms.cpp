@@ -21,6 +21,7 @@
 
 #include "app/ui/ChipListFrames.h"
 #include "app/ui/DialogParts.h"
+#include "app/ui/FltLinesFrame.h"
 #include "app/ui/MainBaseForm.h"
 #include "app/ui/Messenger.h"
 #include "app/ui/StatForms.h"
@@ -86,18 +87,8 @@ QWidget* TfrmHistoryFltSet::BottomPanel() {
   auto* panel = new QWidget(this);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(0, 0, 0, 0);
-  chkLevelTol_ = new QCheckBox(panel);
-  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
-  cbxLevelTolMin_ = new QComboBox(panel);
-  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
-  cbxLevelTolMax_ = new QComboBox(panel);
-  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
-  pd::ui::FillCountList(cbxLevelTolMin_, 42);
-  pd::ui::FillCountList(cbxLevelTolMax_, 42);
-  row->addWidget(chkLevelTol_);
-  row->addWidget(cbxLevelTolMin_);
-  row->addWidget(new QLabel(U("≤本级容错≤"), panel));
-  row->addWidget(cbxLevelTolMax_);
+  tolerance_ = new TfraLevelTol(panel);
+  row->addWidget(tolerance_);
   row->addStretch(1);
   QPushButton* save = Button(panel, "btnSaveFlt", "保存");
   QPushButton* load = Button(panel, "btnLoadFlt", "调出");
@@ -122,23 +113,11 @@ QWidget* TfrmHistoryFltSet::BottomPanel() {
   return panel;
 }
 
-QString TfrmHistoryFltSet::Text() const {
-  QStringList lines = KindLines();
-  if (chkLevelTol_->isChecked() && !lines.isEmpty())
-    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex()));
-  return lines.join(QStringLiteral("\r\n"));
-}
+QString TfrmHistoryFltSet::Text() const { return tolerance_->Join(KindLines()); }
 
 void TfrmHistoryFltSet::SetText(const QString& condition) {
-  chkLevelTol_->setChecked(false);
   std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
-  int32_t min = 0, max = 0;
-  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
-    chkLevelTol_->setChecked(true);
-    cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-    cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
-    lines.erase(lines.begin());
-  }
+  tolerance_->Take(lines);
   SetKindLines(lines);
 }
 
@@ -203,73 +182,28 @@ QWidget* TfrmHistoryLinesFltSet::ListPanel(bool askRepeats) {
   }
   tools->addStretch(1);
   layout->addLayout(tools);
-  auto* right = new QVBoxLayout;
-  lstCondition_ = new QListWidget(panel);
-  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
-  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lstCondition_->setMinimumWidth(300);
-  right->addWidget(lstCondition_, 1);
-  lblPosition_ = new QLabel(panel);
-  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
-  right->addWidget(lblPosition_);
-  layout->addLayout(right, 1);
-  connect(lstCondition_, &QListWidget::currentRowChanged, this, [this] { ShowPosition(); });
+  lines_ = new TfraFltLines(nullptr, panel);
+  lstCondition_ = lines_->List();
+  layout->addWidget(lines_, 1);
   connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmHistoryLinesFltSet::DeleteLines);
-  ShowPosition();
   return panel;
 }
 
-void TfrmHistoryLinesFltSet::ShowPosition() {
-  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
-}
+void TfrmHistoryLinesFltSet::ShowPosition() { lines_->ShowPosition(); }
 
-QStringList TfrmHistoryLinesFltSet::Lines() const {
-  QStringList lines;
-  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
-  return lines;
-}
+QStringList TfrmHistoryLinesFltSet::Lines() const { return lines_->Lines(); }
 
 void TfrmHistoryLinesFltSet::SetKindLines(const std::vector<std::string>& lines) {
-  lstCondition_->clear();
-  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
-  ShowPosition();
+  QStringList list;
+  for (const std::string& line : lines) list << Q(line);
+  lines_->SetLines(list);
 }
 
-void TfrmHistoryLinesFltSet::AddLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (askRepeats_ && !lstCondition_->findItems(line, Qt::MatchExactly).isEmpty() &&
-      !pd::ui::Messenger().Ask(U("当前过滤条件已经存在，确实需要再次添加吗？")))
-    return;
-  lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmHistoryLinesFltSet::ReplaceLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (QListWidgetItem* item = lstCondition_->currentItem())
-    item->setText(line);
-  else
-    lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmHistoryLinesFltSet::DeleteLines() {
-  qDeleteAll(lstCondition_->selectedItems());
-  ShowPosition();
-}
-
-void TfrmHistoryLinesFltSet::ClearLines() {
-  lstCondition_->clear();
-  ShowPosition();
-}
-
-void TfrmHistoryLinesFltSet::AddNew(const QStringList& lines) {
-  for (const QString& line : lines)
-    if (lstCondition_->findItems(line, Qt::MatchExactly).isEmpty()) lstCondition_->addItem(line);
-  ShowPosition();
-}
+void TfrmHistoryLinesFltSet::AddLine() { lines_->AddLine(LineFromControls(), askRepeats_); }
+void TfrmHistoryLinesFltSet::ReplaceLine() { lines_->ReplaceLine(LineFromControls()); }
+void TfrmHistoryLinesFltSet::DeleteLines() { lines_->DeleteLines(); }
+void TfrmHistoryLinesFltSet::ClearLines() { lines_->ClearLines(); }
+void TfrmHistoryLinesFltSet::AddNew(const QStringList& lines) { lines_->AddNew(lines); }
 
 // ---- TfrmKjRecFltSet ----
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 class QCheckBox;
+class TfraFltLines;
+class TfraLevelTol;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -82,9 +84,7 @@ class TfrmHistoryFltSet : public QDialog {
   std::vector<TPastIssue> past_;
 
  private:
-  QCheckBox* chkLevelTol_ = nullptr;
-  QComboBox* cbxLevelTolMin_ = nullptr;
-  QComboBox* cbxLevelTolMax_ = nullptr;
+  TfraLevelTol* tolerance_ = nullptr;
 };
 
 // The condition list with its tools, shared by the windows that build lines.
@@ -115,7 +115,7 @@ class TfrmHistoryLinesFltSet : public TfrmHistoryFltSet {
   QListWidget* lstCondition_ = nullptr;
 
  private:
-  QLabel* lblPosition_ = nullptr;
+  TfraFltLines* lines_ = nullptr;
   bool askRepeats_ = false;
 };
 

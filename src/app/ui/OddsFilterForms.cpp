@@ -21,6 +21,7 @@
 
 #include "app/TextCodec.h"
 #include "app/ui/DialogParts.h"
+#include "app/ui/FltLinesFrame.h"
 #include "app/ui/LotteryDataForm.h"
 #include "app/ui/MainBaseForm.h"
 #include "app/ui/Messenger.h"
@@ -376,21 +377,8 @@ TfrmOddFzFltSet::TfrmOddFzFltSet(const TOddsFilterContext& context, QWidget* par
   senseRow->addWidget(lblLowAvg_);
   left->addLayout(senseRow);
 
-  auto* tolRow = new QHBoxLayout;
-  chkLevelTol_ = new QCheckBox(this);
-  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
-  cbxLevelTolMin_ = new QComboBox(this);
-  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
-  cbxLevelTolMax_ = new QComboBox(this);
-  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
-  pd::ui::FillCountList(cbxLevelTolMin_, 42);
-  pd::ui::FillCountList(cbxLevelTolMax_, 42);
-  tolRow->addWidget(chkLevelTol_);
-  tolRow->addWidget(cbxLevelTolMin_);
-  tolRow->addWidget(new QLabel(U("≤本级容错≤"), this));
-  tolRow->addWidget(cbxLevelTolMax_);
-  tolRow->addStretch(1);
-  left->addLayout(tolRow);
+  tolerance_ = new TfraLevelTol(this);
+  left->addWidget(tolerance_);
   layout->addLayout(left, 1);
 
   auto* middle = new QVBoxLayout;
@@ -413,14 +401,10 @@ TfrmOddFzFltSet::TfrmOddFzFltSet(const TOddsFilterContext& context, QWidget* par
   layout->addLayout(middle);
 
   auto* right = new QVBoxLayout;
-  lstCondition_ = new QListWidget(this);
-  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
-  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lines_ = new TfraFltLines(nullptr, this);
+  lstCondition_ = lines_->List();
   lstCondition_->setMinimumWidth(320);
-  right->addWidget(lstCondition_, 1);
-  lblPosition_ = new QLabel(this);
-  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
-  right->addWidget(lblPosition_);
+  right->addWidget(lines_, 1);
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
@@ -455,9 +439,7 @@ void TfrmOddFzFltSet::ShowLowestAverage() {
   lblLowAvg_->setText(QString::number(static_cast<double>(average) / pd::kOddsOne, 'f', 2));
 }
 
-void TfrmOddFzFltSet::ShowPosition() {
-  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
-}
+void TfrmOddFzFltSet::ShowPosition() { lines_->ShowPosition(); }
 
 QString TfrmOddFzFltSet::LineFromControls() const {
   const QString mask = Mask();
@@ -471,35 +453,10 @@ QString TfrmOddFzFltSet::LineFromControls() const {
          edtMax_->text().trimmed();
 }
 
-void TfrmOddFzFltSet::AddLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (!lstCondition_->findItems(line, Qt::MatchExactly).isEmpty() &&
-      !pd::ui::Messenger().Ask(U("当前过滤条件已经存在，确实需要再次添加吗？")))
-    return;
-  lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmOddFzFltSet::ReplaceLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (QListWidgetItem* item = lstCondition_->currentItem())
-    item->setText(line);
-  else
-    lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmOddFzFltSet::DeleteLines() {
-  qDeleteAll(lstCondition_->selectedItems());
-  ShowPosition();
-}
-
-void TfrmOddFzFltSet::ClearLines() {
-  lstCondition_->clear();
-  ShowPosition();
-}
+void TfrmOddFzFltSet::AddLine() { lines_->AddLine(LineFromControls()); }
+void TfrmOddFzFltSet::ReplaceLine() { lines_->ReplaceLine(LineFromControls()); }
+void TfrmOddFzFltSet::DeleteLines() { lines_->DeleteLines(); }
+void TfrmOddFzFltSet::ClearLines() { lines_->ClearLines(); }
 
 void TfrmOddFzFltSet::LoadLine(int row) {
   if (row < 0 || row >= lstCondition_->count()) return;
@@ -534,11 +491,7 @@ void TfrmOddFzFltSet::Assistant() {
   edtMax_->setText(answer.mid(tilde + 1).trimmed());
 }
 
-QStringList TfrmOddFzFltSet::Lines() const {
-  QStringList lines;
-  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
-  return lines;
-}
+QStringList TfrmOddFzFltSet::Lines() const { return lines_->Lines(); }
 
 QString TfrmOddFzFltSet::Text() const {
   const QString odds = CompleteOdds();
@@ -548,25 +501,14 @@ QString TfrmOddFzFltSet::Text() const {
     pd::ui::Messenger().Warn(U(kNothingTicked));
     return {};
   }
-  QStringList text;
-  if (chkLevelTol_->isChecked())
-    text << QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex());
-  text << odds << lines;
-  return text.join(QStringLiteral("\r\n"));
+  return tolerance_->Join(QStringList{odds} + lines);
 }
 
 void TfrmOddFzFltSet::SetText(const QString& condition) {
-  lstCondition_->clear();
-  chkLevelTol_->setChecked(false);
   std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
-  int32_t min = 0, max = 0;
-  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
-    chkLevelTol_->setChecked(true);
-    cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-    cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
-    lines.erase(lines.begin());
-  }
+  tolerance_->Take(lines);
   SetOddsText(lines.empty() ? QString() : Q(lines.front()));
-  for (size_t i = 1; i < lines.size(); ++i) lstCondition_->addItem(Q(lines[i]));
-  ShowPosition();
+  QStringList rest;
+  for (size_t i = 1; i < lines.size(); ++i) rest << Q(lines[i]);
+  lines_->SetLines(rest);
 }

@@ -17,6 +17,8 @@
 #include "model/unt_LotteryDef.h"
 
 class QCheckBox;
+class TfraFltLines;
+class TfraLevelTol;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -148,8 +150,6 @@ class TfrmOddFzFltSet : public TfrmOddsFltSet {
   QRadioButton* rbDelete_;
   QLabel* lblLowAvg_;
   QListWidget* lstCondition_;
-  QLabel* lblPosition_;
-  QCheckBox* chkLevelTol_;
-  QComboBox* cbxLevelTolMin_;
-  QComboBox* cbxLevelTolMax_;
+  TfraFltLines* lines_;
+  TfraLevelTol* tolerance_;
 };

@@ -24,6 +24,7 @@
 #include "app/ui/BatFltSetForm.h"
 #include "app/ui/ChipListFrames.h"
 #include "app/ui/DialogParts.h"
+#include "app/ui/FltLinesFrame.h"
 #include "app/ui/LotFsChipFrame.h"
 #include "app/ui/MainBaseForm.h"
 #include "app/ui/Messenger.h"
@@ -131,21 +132,11 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
   auto* slotLayout = new QVBoxLayout(controlsSlot_);
   slotLayout->setContentsMargins(0, 0, 0, 0);
   left->addWidget(controlsSlot_);
-  auto* tolRow = new QHBoxLayout;
-  chkLevelTol_ = new QCheckBox(this);
-  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
-  cbxLevelTolMin_ = new QComboBox(this);
-  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
-  cbxLevelTolMax_ = new QComboBox(this);
-  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
-  pd::ui::FillCountList(cbxLevelTolMin_, 42);
-  pd::ui::FillCountList(cbxLevelTolMax_, 42);
-  tolRow->addWidget(chkLevelTol_);
-  tolRow->addWidget(cbxLevelTolMin_);
-  tolRow->addWidget(new QLabel(U("≤本级容错≤"), this));
-  tolRow->addWidget(cbxLevelTolMax_);
-  tolRow->addStretch(1);
-  left->addLayout(tolRow);
+  tolerance_ = new TfraLevelTol(this);
+  left->addWidget(tolerance_);
+  lines_ = new TfraFltLines(tolerance_, this);
+  lstCondition_ = lines_->List();
+  lstCondition_->setMinimumWidth(320);
   left->addStretch(1);
   layout->addLayout(left);
 
@@ -190,14 +181,7 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
   layout->addLayout(middle);
 
   auto* right = new QVBoxLayout;
-  lstCondition_ = new QListWidget(this);
-  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
-  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lstCondition_->setMinimumWidth(320);
-  right->addWidget(lstCondition_, 1);
-  lblPosition_ = new QLabel(this);
-  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
-  right->addWidget(lblPosition_);
+  right->addWidget(lines_, 1);
   auto* toolRow = new QHBoxLayout;
   QPushButton* assistant = Button(this, "btnTolAssistant", "容错助手");
   toolRow->addWidget(assistant);
@@ -234,10 +218,8 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
 
   connect(lstCondition_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row < lstCondition_->count()) LoadLine(lstCondition_->item(row)->text());
-    ShowPosition();
   });
   connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmPatternFltSet::DeleteLines);
-  ShowPosition();
 }
 
 void TfrmPatternFltSet::SetControls(QWidget* controls) { controlsSlot_->layout()->addWidget(controls); }
@@ -248,40 +230,17 @@ QPushButton* TfrmPatternFltSet::AddToolButton(const char* name, const char* capt
   return button;
 }
 
-void TfrmPatternFltSet::ShowPosition() {
-  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
-}
+void TfrmPatternFltSet::ShowPosition() { lines_->ShowPosition(); }
 
 void TfrmPatternFltSet::AppendLines(const QStringList& lines) {
   lstCondition_->addItems(lines);
   ShowPosition();
 }
 
-void TfrmPatternFltSet::AddLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  AppendLines({line});
-}
-
-void TfrmPatternFltSet::ReplaceLine() {
-  const QString line = LineFromControls();
-  if (line.isEmpty()) return;
-  if (QListWidgetItem* item = lstCondition_->currentItem())
-    item->setText(line);
-  else
-    lstCondition_->addItem(line);
-  ShowPosition();
-}
-
-void TfrmPatternFltSet::DeleteLines() {
-  qDeleteAll(lstCondition_->selectedItems());
-  ShowPosition();
-}
-
-void TfrmPatternFltSet::ClearLines() {
-  lstCondition_->clear();
-  ShowPosition();
-}
+void TfrmPatternFltSet::AddLine() { lines_->AddLine(LineFromControls(), false); }
+void TfrmPatternFltSet::ReplaceLine() { lines_->ReplaceLine(LineFromControls()); }
+void TfrmPatternFltSet::DeleteLines() { lines_->DeleteLines(); }
+void TfrmPatternFltSet::ClearLines() { lines_->ClearLines(); }
 
 void TfrmPatternFltSet::MoveBound(bool lower, int step) {
   const QList<QListWidgetItem*> items = lstCondition_->selectedItems();
@@ -303,46 +262,13 @@ void TfrmPatternFltSet::MoveBound(bool lower, int step) {
   }
 }
 
-QStringList TfrmPatternFltSet::Lines() const {
-  QStringList lines;
-  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
-  return lines;
-}
-
-QString TfrmPatternFltSet::Text() const {
-  QStringList lines = Lines();
-  if (chkLevelTol_->isChecked() && !lines.isEmpty())
-    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex()));
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-void TfrmPatternFltSet::SetText(const QString& condition) {
-  lstCondition_->clear();
-  chkLevelTol_->setChecked(false);
-  std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
-  int32_t min = 0, max = 0;
-  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
-    chkLevelTol_->setChecked(true);
-    cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-    cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
-    lines.erase(lines.begin());
-  }
-  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
-  ShowPosition();
-}
+QStringList TfrmPatternFltSet::Lines() const { return lines_->Lines(); }
+QString TfrmPatternFltSet::Text() const { return lines_->Text(); }
+void TfrmPatternFltSet::SetText(const QString& condition) { lines_->SetText(condition); }
 
 void TfrmPatternFltSet::accept() {
   // The lines must be readable by the filter before the window takes them.
-  if (lstCondition_->count() > 0) {
-    pd::TFilterFactory factory;
-    pd::TFilter* filter = factory.FindOrCreate(kind_);
-    filter->Condition = Text().toStdString();
-    if (!pd::Prepare(*filter)) {
-      pd::ui::Messenger().Warn(U("对不起，过滤条件设置错误，请检查！"));
-      return;
-    }
-  }
-  QDialog::accept();
+  if (lines_->Readable(kind_)) QDialog::accept();
 }
 
 void TfrmPatternFltSet::ClearBeforeImport() {
@@ -375,9 +301,7 @@ void TfrmPatternFltSet::ToleranceAssistant() {
   const int min = result.left(tilde).toInt(&okMin);
   const int max = result.mid(tilde + 1).toInt(&okMax);
   if (!okMin || !okMax) return;
-  chkLevelTol_->setChecked(true);
-  cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
-  cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+  tolerance_->Set(true, min, max);
 }
 
 void TfrmPatternFltSet::BatchAssistant() {

@@ -21,6 +21,8 @@
 #include "model/unt_LotteryDef.h"
 
 class QCheckBox;
+class TfraFltLines;
+class TfraLevelTol;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -113,10 +115,8 @@ class TfrmPatternFltSet : public QDialog {
 
  private:
   QVBoxLayout* tools_;
-  QLabel* lblPosition_;
-  QCheckBox* chkLevelTol_;
-  QComboBox* cbxLevelTolMin_;
-  QComboBox* cbxLevelTolMax_;
+  TfraLevelTol* tolerance_;
+  TfraFltLines* lines_;
   QPushButton* btnBatAssistant_ = nullptr;
   QWidget* controlsSlot_;
 };

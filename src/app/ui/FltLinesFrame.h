@@ -1,0 +1,70 @@
+#pragma once
+
+// Parts the table-driven filter windows share: the level tolerance row
+// ("≤本级容错≤") and the condition list with its position label and list tools.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+class TfraLevelTol : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TfraLevelTol(QWidget* parent = nullptr);
+
+  bool On() const;
+  void Set(bool on, int min, int max);
+  // "E|min-max" in front of the lines when ticked and there are lines; joined by CR LF.
+  QString Join(QStringList lines) const;
+  // Takes a first tolerance line off the lines (ticking the row), else unticks it.
+  void Take(std::vector<std::string>& lines);
+
+ private:
+  QCheckBox* chkLevelTol_;
+  QComboBox* cbxLevelTolMin_;
+  QComboBox* cbxLevelTolMax_;
+};
+
+class TfraFltLines : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `tolerance`: the row whose line leads the text (may be null).
+  explicit TfraFltLines(TfraLevelTol* tolerance, QWidget* parent = nullptr);
+
+  QListWidget* List() const { return lstCondition_; }
+
+  QStringList Lines() const;
+  void SetLines(const QStringList& lines);
+  // The tolerance line when on, then the lines, joined by CR LF.
+  QString Text() const;
+  // Reads a condition (";" or line breaks between lines; a first "E|min-max" line is the tolerance).
+  void SetText(const QString& condition);
+
+  // "添加 =>": a line already listed asks "当前过滤条件已经存在，确实需要再次添加吗？" first when `askRepeat`.
+  void AddLine(const QString& line, bool askRepeat = true);
+  // "替换 >= ": the current line, or appended when none is current.
+  void ReplaceLine(const QString& line);
+  void DeleteLines();  // "删除 <="
+  void ClearLines();   // "全删 <<"
+  // Appends the lines not listed yet.
+  void AddNew(const QStringList& lines);
+  void ShowPosition();
+  // Whether a filter of the kind can read the text; otherwise shows
+  // "对不起，过滤条件设置错误，请检查！". An empty list is always accepted.
+  bool Readable(const std::string& kindName) const;
+
+ private:
+  TfraLevelTol* tolerance_;
+  QListWidget* lstCondition_;
+  QLabel* lblPosition_;
+};
