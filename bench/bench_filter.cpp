@@ -135,6 +135,28 @@ void BM_HistoryRun(benchmark::State& state) {
   SetPastDrawsSource({});
 }
 
+// Pattern kinds alone: 0 "冷门过滤" (hits on a selection of two codes a match),
+// 1 "特征串过滤" (three code strings counted in the bet's text).
+void BM_PatternRun(benchmark::State& state) {
+  TFilterFactory factory;
+  if (state.range(0) == 0)
+    factory.FindOrCreate("冷门过滤")->Condition = "(31)(31)(31)(31)(31)(31)(31)(10)(10)(10)(10)(10)(10)(10):8~11";
+  else
+    factory.FindOrCreate("特征串过滤")->Condition = "K|33:0~2\r\nK|00:0~2\r\nD|310:3~9";
+  int64_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TChipStream set = WholeSpaceSingles();
+    TChipStream deleted;
+    state.ResumeTiming();
+    TFilterRunOptions options;
+    options.threads = 1;
+    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
+    kept = run.after;
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +165,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("filter_run", BM_Run)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("odds_run", BM_OddsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("history_run", BM_HistoryRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("pattern_run", BM_PatternRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
@@ -150,7 +173,7 @@ int main(int argc, char** argv) {
   auto& t = reporter.ms;
   for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time", "odds_run/0/real_time",
                            "odds_run/1/real_time", "history_run/0/real_time", "history_run/1/real_time",
-                           "history_run/2/real_time"})
+                           "history_run/2/real_time", "pattern_run/0/real_time", "pattern_run/1/real_time"})
     if (t.count(name) && t.count("floor"))
       std::printf("%s %.1f ms against floor %.1f ms: %.2fx\n", name, t[name], t["floor"], t[name] / t["floor"]);
   return 0;

@@ -492,9 +492,15 @@ int TCharacterFilter::Value(const TCharLine& line, const TBinChipF& record) {
 }
 
 int TCharacterFilter::Failed(const TBinChipF& record) const {
+  // A single bet is read into its two half indexes once for all lines.
+  const bool single = TCodeMasks::Of(record).IsSingleBet();
+  uint32_t low = 0, high = 0;
+  if (single) TBetPack::HalfIndexes(record, low, high);
   int errors = 0;
   for (const TCharLine& line : CharLines) {
-    const int v = Value(line, record);
+    const int v = single && !line.firstCount.empty()
+                      ? line.firstCount[low] + line.secondCount[static_cast<size_t>(line.firstState[low]) * kHalf + high]
+                      : Value(line, record);
     errors += (v >= line.min && v <= line.max) == line.remove ? 1 : 0;
   }
   return errors;
