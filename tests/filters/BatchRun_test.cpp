@@ -139,6 +139,45 @@ TEST_F(BatchRunTest, BatchesOfBatches) {
 }
 
 // Cancels as soon as the judging has begun.
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST_F(BatchRunTest, ValidationReportsChangeNothing) {
+  const TBatchList list = List({{"few.zcp", true}, {"many.zcp", true}}, true, 1, 1);
+  TPreparedBatch prepared;
+  std::string message, html;
+  ASSERT_TRUE(PrepareBatchList(list, false, {}, prepared, message));
+  TChipStream set;
+  ASSERT_EQ(set.AddChip("33(310)00000000000"), 3);  // 3, 3 and 2 wins… plus kBets below
+  for (const char* bet : kBets) set.AddChip(bet);
+  ASSERT_TRUE(BatchValidationHtml(set, list, prepared, false, false, nullptr, html, message));
+  EXPECT_EQ(set.RecordCount(), 5);  // the multiple is still one record
+  EXPECT_NE(html.find("<title>澜拓胜负彩批量方案过滤校验结果</title>"), std::string::npos);
+  EXPECT_NE(html.find(">方案2</td>"), std::string::npos);
+  // Removed: 5 wins (no scheme failed, below the minimum) only.
+  EXPECT_EQ(Count(html, "滤除"), 1);
+  EXPECT_NE(html.find("33333000000000</td><td><font color=blue>√</font></td><td><font color=blue>√</font></td>"
+                      "<td><font color=red>滤除</font></td><td>0</td>"),
+            std::string::npos);
+  ASSERT_TRUE(BatchValidationHtml(set, list, prepared, false, true, nullptr, html, message));
+  EXPECT_EQ(Count(html, "保留"), 6);  // the three bets of the multiple and three of kBets
+
+  const std::string batchFile = dir / "a.zcb";
+  ASSERT_TRUE(SaveBatchList(batchFile, list, message));
+  const TBatchList ofBatches = List({{"a.zcb", true}}, false, 0, 0);
+  TPreparedBatch batches;
+  ASSERT_TRUE(PrepareBatchList(ofBatches, true, {}, batches, message));
+  TChipStream four = Bets(kBets);
+  ASSERT_TRUE(BatchValidationHtml(four, ofBatches, batches, true, false, nullptr, html, message));
+  EXPECT_NE(html.find("<title>澜拓胜负彩批量批量方案过滤校验结果</title>"), std::string::npos);
+  EXPECT_EQ(Count(html, "<tr><td width=\"112\" nowrap>"), 4);  // every bet has a row
+  EXPECT_NE(html.find("<tr><td>过滤注数</td><td>1</td>"), std::string::npos);
+  EXPECT_NE(html.find("<tr><td>保留注数</td><td>3</td>"), std::string::npos);
+}
+
 struct CancelWhileJudging : app::NullProgress {
   void SetText(const std::string& text) override { judging = text.rfind("正在进行批量过滤处理", 0) == 0; }
   void ApplyPosition(int64_t position) override {

@@ -797,6 +797,15 @@ class MainFormTest : public QObject {
       auto* form = qobject_cast<TfrmBatchFlt*>(QApplication::activeModalWidget());
       QVERIFY(form != nullptr);
       form->SetList(list);
+      // The validation first: it reports without changing the set.
+      QTimer::singleShot(0, [] {
+        auto* check = qobject_cast<TfrmBatchFltValidate*>(QApplication::activeModalWidget());
+        QVERIFY(check != nullptr);
+        QVERIFY(check->Validate());
+        QCOMPARE(QString::fromStdString(check->Report()).count(U("滤除")), 57);  // 81 - 24
+        check->reject();
+      });
+      Child<QPushButton>(*form, "btnValidate")->click();
       Child<QPushButton>(*form, "btnBatchFilter")->click();
       form->reject();
     });

@@ -11,7 +11,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QApplication>
+#include <QRadioButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "app/ProgramHome.h"
+#include "app/TextCodec.h"
+#include "results/unt_ChipStream.h"
 
 #include "app/ui/DialogParts.h"
 #include "app/ui/Messenger.h"
@@ -89,7 +96,7 @@ TfrmBaseBatchFlt::TfrmBaseBatchFlt(bool ofBatches, const QString& lastFile, cons
   QPushButton* load = Button(page, "btnLoadSet", "调出设置");
   QPushButton* validate = Button(page, "btnValidate", "过滤校验");
   validate->setEnabled(false);
-  validate->setToolTip(U("批量过滤校验窗口尚未提供"));
+  btnValidate_ = validate;
   QPushButton* runButton = Button(page, "btnBatchFilter", "批量过滤");
   for (QPushButton* b : {add, remove, removeAll, up, down, all, none, save, load, validate, runButton})
     right->addWidget(b);
@@ -110,6 +117,7 @@ TfrmBaseBatchFlt::TfrmBaseBatchFlt(bool ofBatches, const QString& lastFile, cons
   connect(save, &QPushButton::clicked, this, &TfrmBaseBatchFlt::SaveSettings);
   connect(load, &QPushButton::clicked, this, &TfrmBaseBatchFlt::LoadSettings);
   connect(runButton, &QPushButton::clicked, this, &TfrmBaseBatchFlt::RunBatch);
+  connect(validate, &QPushButton::clicked, this, &TfrmBaseBatchFlt::ValidateBatch);
   connect(chkBatTol_, &QCheckBox::toggled, this, [this](bool on) {
     spnTolMin_->setEnabled(on);
     spnTolMax_->setEnabled(on);
@@ -260,6 +268,21 @@ void TfrmBaseBatchFlt::RunBatch() {
     pd::ui::Messenger().Info(answer.message);
 }
 
+void TfrmBaseBatchFlt::SetValidate(TValidate validate) {
+  validate_ = std::move(validate);
+  btnValidate_->setEnabled(static_cast<bool>(validate_));
+}
+
+void TfrmBaseBatchFlt::ValidateBatch() {
+  const pd::TBatchList list = List();
+  const std::string problem = pd::CheckBatchList(list);
+  if (!problem.empty()) {
+    pd::ui::Messenger().Warn(Q(problem));
+    return;
+  }
+  if (validate_) validate_(list);
+}
+
 void TfrmBaseBatchFlt::done(int result) {
   if (!lastFile_.isEmpty()) {
     std::string message;
@@ -280,4 +303,79 @@ TfrmBatBatFlt::TfrmBatBatFlt(const QString& lastFile, const QString& userFolder,
     : TfrmBaseBatchFlt(true, lastFile, userFolder, currentIssue, std::move(run), parent) {
   setObjectName(QStringLiteral("frmBatBatFlt"));
   setWindowTitle(U("批量批量方案过滤"));
+}
+
+TfrmBatchFltValidate::TfrmBatchFltValidate(bool ofBatches, const pd::TBatchList& list, const pd::TChipStream& current,
+                                           const pd::TChipStream& deleted, QWidget* parent)
+    : QDialog(parent), ofBatches_(ofBatches), list_(list), current_(current), deleted_(deleted) {
+  setObjectName(ofBatches ? QStringLiteral("frmBatBatFltValidate") : QStringLiteral("frmBatchFltValidate"));
+  setWindowTitle(ofBatches ? U("批量批量方案过滤校验") : U("批量方案过滤校验"));
+  resize(900, 600);
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  rbCurrent_ = new QRadioButton(U("校验当前投注结果"), this);
+  rbCurrent_->setObjectName(QStringLiteral("rbCurrent"));
+  rbCurrent_->setChecked(true);
+  auto* deletedButton = new QRadioButton(U("校验被滤除的投注结果"), this);
+  deletedButton->setObjectName(QStringLiteral("rbDeleted"));
+  chkShowAll_ = new QCheckBox(U("显示全部校验结果"), this);
+  chkShowAll_->setObjectName(QStringLiteral("chkShowAll"));
+  chkShowAll_->setVisible(!ofBatches);  // every bet has a row there anyway
+  QPushButton* start = Button(this, "btnValidate", "开始校验");
+  QPushButton* save = Button(this, "btnSaveReport", "保存");
+  row->addWidget(rbCurrent_);
+  row->addWidget(deletedButton);
+  row->addWidget(chkShowAll_);
+  row->addStretch(1);
+  row->addWidget(start);
+  row->addWidget(save);
+  layout->addLayout(row);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName(QStringLiteral("txtReport"));
+  layout->addWidget(browser_, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(U("关 闭"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  connect(start, &QPushButton::clicked, this, &TfrmBatchFltValidate::Validate);
+  connect(save, &QPushButton::clicked, this, &TfrmBatchFltValidate::SaveReport);
+}
+
+bool TfrmBatchFltValidate::Validate() {
+  const bool current = rbCurrent_->isChecked();
+  const pd::TChipStream& set = current ? current_ : deleted_;
+  if (!set.HasBets()) {
+    pd::ui::Messenger().Warn(current ? U("投注结果为空，请先进行投注操作！") : U("过滤结果为空，请先进行投注和过滤操作！"));
+    return false;
+  }
+  pd::TPreparedBatch prepared;
+  std::string message;
+  const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
+  if (!pd::PrepareBatchList(list_, ofBatches_, ask, prepared, message)) {
+    pd::ui::Messenger().Warn(Q(message));
+    return false;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::string html;
+  const bool ok = pd::BatchValidationHtml(set, list_, prepared, ofBatches_, chkShowAll_->isChecked(), nullptr, html,
+                                          message);
+  QApplication::restoreOverrideCursor();
+  if (!ok) {
+    pd::ui::Messenger().Info(Q(message));
+    return false;
+  }
+  report_ = html;
+  std::string detail;
+  pd::app::WriteTextFileGbk(pd::app::Path("~FltCheck.htm"), report_, detail);  // the report's file; the view needs no file
+  browser_->setHtml(Q(report_));
+  return true;
+}
+
+void TfrmBatchFltValidate::SaveReport() {
+  if (report_.empty()) return;
+  QString file = QFileDialog::getSaveFileName(this, U("保存"), QString(), U("网页文件 (*.htm *.html)"));
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".htm");
+  std::string detail;
+  if (!pd::app::WriteTextFileGbk(file.toStdString(), report_, detail)) pd::ui::Messenger().Error(Q(detail));
 }

@@ -14,6 +14,13 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+namespace pd {
+class TChipStream;
+}
 class QSpinBox;
 
 class TfrmBaseBatchFlt : public QDialog {
@@ -26,6 +33,9 @@ class TfrmBaseBatchFlt : public QDialog {
     bool warning = false;
   };
   using TRun = std::function<TRunAnswer(const pd::TBatchList& list)>;
+  // "过滤校验": opens the validation of the list (none: the button is off).
+  using TValidate = std::function<void(const pd::TBatchList& list)>;
+  void SetValidate(TValidate validate);
 
   // `ofBatches`: the entries are batch files (".zcb") and the list is a ".zbb" file.
   // `lastFile`: where the list is kept between uses; `userFolder` where the dialogs start.
@@ -49,6 +59,7 @@ class TfrmBaseBatchFlt : public QDialog {
   void SaveSettings();  // "保存设置"
   void LoadSettings();  // "调出设置"
   void RunBatch();      // "批量过滤"
+  void ValidateBatch(); // "过滤校验"
   void done(int result) override;
 
  private:
@@ -61,6 +72,8 @@ class TfrmBaseBatchFlt : public QDialog {
   QString userFolder_;
   QString currentIssue_;
   TRun run_;
+  TValidate validate_;
+  QPushButton* btnValidate_;
   QListWidget* lstFiles_;
   QLabel* lblCount_;
   QCheckBox* chkBatTol_;
@@ -82,4 +95,30 @@ class TfrmBatBatFlt : public TfrmBaseBatchFlt {
  public:
   TfrmBatBatFlt(const QString& lastFile, const QString& userFolder, const QString& currentIssue, TRun run,
                 QWidget* parent = nullptr);
+};
+
+// "批量方案过滤校验" / "批量批量方案过滤校验": every bet of the current set (or of
+// the removed bets) against every entry of the list, as an HTML report; the sets
+// are not changed.
+class TfrmBatchFltValidate : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmBatchFltValidate(bool ofBatches, const pd::TBatchList& list, const pd::TChipStream& current,
+                       const pd::TChipStream& deleted, QWidget* parent = nullptr);
+  const std::string& Report() const { return report_; }
+
+ public slots:
+  bool Validate();  // "开始校验"; false when no report was made
+  void SaveReport();
+
+ private:
+  bool ofBatches_;
+  pd::TBatchList list_;
+  const pd::TChipStream& current_;
+  const pd::TChipStream& deleted_;
+  std::string report_;
+  QRadioButton* rbCurrent_;
+  QCheckBox* chkShowAll_;
+  QTextBrowser* browser_;
 };

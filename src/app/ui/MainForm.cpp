@@ -46,6 +46,7 @@
 #include "app/ui/BatFltSetForm.h"
 #include "app/ui/BatchFltForms.h"
 #include "app/ui/HistoryFilterForms.h"
+#include "app/ui/MediaFilterForms.h"
 #include "filters/kinds/unt_HistoryFilter.h"
 #include "app/ui/OddsFilterForms.h"
 #include "app/ui/PatternFilterForms.h"
@@ -634,9 +635,10 @@ void TfrmMain::SlotSettings(int number) {
   const bool oddsKind = kind == "胜负赔率过滤" || kind == "分组赔率过滤";
   const bool historyKind = kind == "开奖历史过滤" || kind == "号码遗传过滤" || kind == "历史指标排除过滤" ||
                            kind == "相同指标过滤";
+  const bool mediaKind = kind == "命中场次过滤" || kind == "平均命中过滤";
   const bool patternKind = kind == "冷门过滤" || kind == "定位过滤" || kind == "交集滤除" || kind == "交集保留" ||
                            kind == "数字特征过滤" || kind == "特征串过滤" || kind == "单注组合特征过滤";
-  if (!pd::app::FilterSlotAvailable(row) || !(groupKind || oddsKind || patternKind || historyKind) ||
+  if (!pd::app::FilterSlotAvailable(row) || !(groupKind || oddsKind || patternKind || historyKind || mediaKind) ||
       edit == nullptr) {
     pd::ui::Messenger().Info(U(pd::app::kFilterNotReadyMessage));
     return;
@@ -647,6 +649,18 @@ void TfrmMain::SlotSettings(int number) {
     const std::string display = text.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
     edit->setText(Q(pd::StoreLongCondition(display, kind)));
   };
+  if (mediaKind) {
+    TMediaFilterContext context;
+    context.issues = dbOpen_ ? &lotIssue_ : nullptr;
+    context.ini = ini_.get();
+    context.dm = dbOpen_ ? &dm_ : nullptr;
+    context.currentIssue = CurrentIssue();
+    context.selection = fraChip_->GetSelection();
+    context.teams = CurrentTeams();
+    context.userFolder = UserFolder();
+    if (TfrmMediaFltSet::Ask(this, kind, context, condition)) store(condition);
+    return;
+  }
   if (historyKind) {
     THistoryFilterContext context;
     context.issues = dbOpen_ ? &lotIssue_ : nullptr;
@@ -734,11 +748,17 @@ TfrmBaseBatchFlt::TRunAnswer TfrmMain::RunBatch(const pd::TBatchList& list, bool
 void TfrmMain::OpenBatchFilter(bool ofBatches) {
   const QString last = Q(pd::app::Path(ofBatches ? "LastBB.tmp" : "LastBat.tmp"));
   const auto run = [this, ofBatches](const pd::TBatchList& list) { return RunBatch(list, ofBatches); };
+  const auto validate = [this, ofBatches](const pd::TBatchList& list) {
+    TfrmBatchFltValidate form(ofBatches, list, current_, second_, this);
+    form.exec();
+  };
   if (ofBatches) {
     TfrmBatBatFlt form(last, UserFolder(), CurrentIssue(), run, this);
+    form.SetValidate(validate);
     form.exec();
   } else {
     TfrmBatchFlt form(last, UserFolder(), CurrentIssue(), run, this);
+    form.SetValidate(validate);
     form.exec();
   }
 }

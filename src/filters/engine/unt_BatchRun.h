@@ -53,4 +53,14 @@ TBatchRunResult RunBatchFilter(TChipStream& current, TChipStream& deleted, const
 TBatchRunResult RunBatBatFilter(TChipStream& current, TChipStream& deleted, const TBatchList& list,
                                 const TPreparedBatch& prepared, app::IProgressSink* progress, TUnDoList* undo);
 
+// The batch validation report over the set's bets (multiples expanded; the set
+// is not changed): one column per entry with its verdict on each bet, then
+// "滤除"/"保留" and the count. With `showAll` off only removed bets get a row; at
+// most kBatchReportRows rows are written, the rest counted in a closing row.
+// False with a message when cancelled.
+inline constexpr size_t kBatchReportRows = 20000;
+bool BatchValidationHtml(const TChipStream& set, const TBatchList& list, const TPreparedBatch& prepared,
+                         bool ofBatches, bool showAll, app::IProgressSink* progress, std::string& html,
+                         std::string& message);
+
 }  // namespace pd

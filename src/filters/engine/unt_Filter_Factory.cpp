@@ -9,6 +9,7 @@
 #include "filters/kinds/unt_CommFilter.h"
 #include "filters/kinds/unt_GroupFilter.h"
 #include "filters/kinds/unt_HistoryFilter.h"
+#include "filters/kinds/unt_MediaFilter.h"
 #include "filters/kinds/unt_OddsFilter.h"
 #include "filters/kinds/unt_PatternFilter.h"
 #include "model/unt_TextUtil.h"
@@ -42,9 +43,9 @@ const std::vector<TFilterKind> kKinds = {
     {"特征串过滤", 634, Make<TCharacterFilter>},
     {"相同指标过滤", 636, Make<TSameItemFilter>},
     {"单注组合特征过滤", -1, Make<TChipCombFilter>},
-    {"命中场次过滤", 605, nullptr},
-    {"平均命中过滤", 632, nullptr},
-    {"超级媒体过滤", 631, nullptr},
+    {"命中场次过滤", 605, Make<TShotNumFilter>},
+    {"平均命中过滤", 632, Make<TShotAvgFilter>},
+    {"超级媒体过滤", 631, Make<TSupMTFilter>},
     {"超级媒体对比过滤", 623, nullptr},
     {"媒体同对同错过滤", 625, nullptr},
     {"命中组合过滤", 626, nullptr},
@@ -132,6 +133,7 @@ TFilter* TFilterFactory::FindOrCreate(const std::string& name) {
     if (kind.create) return Add(kind.create());
     break;
   }
+  if (TFilter* plugin = FindRegisteredPlugin(name)) return plugin;
   // A kind not built yet, or a name nobody knows: a filter that never prepares.
   auto plain = std::make_unique<TFilter>();
   plain->Name = std::string(TrimBlanks(name));

@@ -56,6 +56,12 @@ class TFilterFactory : public TFilterFactoryBase {
   // The filter of that kind, made and appended when missing. A name no class
   // is built for yet gives a filter that never prepares.
   virtual TFilter* FindOrCreate(const std::string& name);
+  // The plug-in filter of that name, made and appended when missing. Only a
+  // library registered in section "过滤插件" of PluginSettings() is loaded;
+  // any other path gives a filter that never prepares (unt_DllFilter.cpp).
+  TFilter* CreatePlugin(const std::string& name, const std::string& libraryPath);
+  // CreatePlugin for the registration of that name; null when there is none.
+  TFilter* FindRegisteredPlugin(const std::string& name);
 
   // The filter sections of a scheme file. Other sections are kept.
   bool SaveToFile(const std::string& fileName, std::string& message) const;

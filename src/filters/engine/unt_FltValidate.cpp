@@ -65,6 +65,8 @@ int Counted(int errors) { return errors == kUntoleratedFailure ? 1 : errors; }
 
 }  // namespace
 
+const char* ValidateHeadStyle() { return kHeadStyle; }
+
 bool PerBetReportHtml(const TChipStream& bets, const std::vector<TFilter*>& filters, bool showAll,
                       std::string& html, app::IProgressSink* progress) {
   html = std::string("<head><title>澜拓胜负彩过滤校验结果</title>") + kHeadStyle + "\n";

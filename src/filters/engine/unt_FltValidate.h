@@ -21,6 +21,9 @@ inline constexpr const char* kValidateFailedMessage = "对不起，过滤校验�
 inline constexpr const char* kValidateProgressText = "正在进行过滤条件校验，请稍等 ...";
 inline constexpr const char* kHistoryProgressText = "正在进行历史开奖校验，请稍等 ...";
 
+// The page head of the reports after the title: the meta line, the style and the body tag.
+const char* ValidateHeadStyle();
+
 // The per-bet report over every record of the set: the page head, the column
 // header, then one table for each record that gives a row (with showAll off,
 // only records that fail something). False when cancelled: the html then holds
