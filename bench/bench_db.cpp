@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/TempFolder.h"
-#include "app/TextCodec.h"
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_ResultsFile.h"
 
@@ -34,9 +34,9 @@ const std::string& ResultsFile() {
                     500000 + i, i % 90, 8000 + i);
       text += line;
     }
-    const std::string file = app::TempFolderPath() + "/开奖记录.txt";
+    const std::string file = base::TempFolderPath() + "/开奖记录.txt";
     std::string message;
-    if (!app::WriteTextFileGbk(file, text, message)) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!base::WriteTextFileGbk(file, text, message)) std::fprintf(stderr, "%s\n", message.c_str());
     return file;
   }();
   return path;
@@ -46,7 +46,7 @@ void BM_ReadAndSplitFloor(benchmark::State& state) {
   const std::string& file = ResultsFile();
   for (auto _ : state) {
     std::string text, message;
-    app::ReadTextFile(file, text, message);
+    base::ReadTextFile(file, text, message);
     int rejected = 0;
     const auto lines = ParseResultsText(text, &rejected);
     if (lines.size() != kIssues) state.SkipWithError("wrong line count");
@@ -60,7 +60,7 @@ void BM_ImportResults(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string db = app::TempFolderPath() + "/zc-" + std::to_string(round++) + ".db";
+    const std::string db = base::TempFolderPath() + "/zc-" + std::to_string(round++) + ".db";
     TdmLottery dm;
     if (!dm.Open(BuildConnectionText(db, ""))) state.SkipWithError("no database");
     state.ResumeTiming();

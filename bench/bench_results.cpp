@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TempFolder.h"
+#include "base/TempFolder.h"
 #include "results/unt_ChipStream.h"
 
 using namespace pd;
@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kSplitBytes = kChipHeaderSize + size_t{kBetCount} * kChipRecordWidth;
 constexpr size_t kCopyBuffer = 1 << 20;  // what the file copy and the result file I/O use
 
-std::string FilePath(const char* name) { return app::TempFolderPath() + "/" + name; }
+std::string FilePath(const char* name) { return base::TempFolderPath() + "/" + name; }
 
 void BM_WriteFloor(benchmark::State& state) {
   std::vector<uint8_t> buffer(kSplitBytes);
@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
     line("save_zsf", "copy_floor");
     line("load_zsf", "copy_floor");
   }
-  app::CleanupTemporaryFiles();
+  base::CleanupTemporaryFiles();
   return 0;
 }

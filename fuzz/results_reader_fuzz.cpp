@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_ResultText.h"
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The text readers, each on its own whatever the first line says.
-  const std::string text = pd::app::DecodeFileText(bytes);
+  const std::string text = pd::base::DecodeFileText(bytes);
   pd::TChipStream set;
   set.ReadReportText(text);
   pd::TArrBinChipF records;
@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pd::SuperMediaRecords(text, records, bets, multiples);
   pd::ParseMediaBetText(text);
   pd::ParseSuperMediaChips(text);
-  pd::app::Utf8ToGbk(text);
+  pd::base::Utf8ToGbk(text);
   return 0;
 }

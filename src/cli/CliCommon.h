@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ProgramHome.h"
+#include "base/ProgramHome.h"
 
 namespace pd {
 class TChipStream;
@@ -57,7 +57,7 @@ inline std::string& HomeOption() {
 // that need files of the home call it.
 inline bool PrepareHome(std::string& message) {
   const std::string& home = HomeOption();
-  return app::PrepareProgramHome(home.empty() ? std::nullopt : std::optional<std::string>(home), message);
+  return base::PrepareProgramHome(home.empty() ? std::nullopt : std::optional<std::string>(home), message);
 }
 
 // Loads a result file by its extension; a missing or damaged file is bad

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "cli/CliCommon.h"
 #include "construct/unt_Chip.h"
 #include "data/LotAdoDM.h"
@@ -82,7 +82,7 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
       result.code = kExitFound;
       return;
     }
-    app::TerminalProgress progress;
+    base::TerminalProgress progress;
     const auto start = std::chrono::steady_clock::now();
     const int64_t total = chip.Execute(&progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "app/Config.h"
-#include "app/Progress.h"
+#include "base/Config.h"
+#include "base/Progress.h"
 #include "construct/unt_Chip.h"
 #include "cli/CliCommon.h"
 #include "data/LotAdoDM.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
 #include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
@@ -70,8 +70,8 @@ bool OpenDb(TdmLottery& dm, int& code) {
     code = Fail(message);
     return false;
   }
-  const TExtIniFile ini(app::Path("zc.ini"));
-  if (!dm.Open(LotteryConnectionText(app::LoadConfig(ini)))) {
+  const TExtIniFile ini(base::Path("zc.ini"));
+  if (!dm.Open(LotteryConnectionText(base::LoadConfig(ini)))) {
     code = Fail(dm.LastError());
     return false;
   }
@@ -146,7 +146,7 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
       ->callback([&result] {
         TdmLottery dm;
         if (!OpenDb(dm, result.code)) return;
-        app::TerminalProgress progress;
+        base::TerminalProgress progress;
         const bool done = TOddsData(dm).RecalcOddsStats(&progress);
         progress.Finish();
         std::cout << (done ? "赔率统计完成" : "没有需要统计的赔率数据") << '\n';
@@ -182,7 +182,7 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
   db->add_subcommand("recalc-media", "count the hits of the newspaper picks of drawn issues")->callback([&result] {
     TdmLottery dm;
     if (!OpenDb(dm, result.code)) return;
-    app::TerminalProgress progress;
+    base::TerminalProgress progress;
     const bool done = TMediaData(dm).RecalcMediaHits(&progress);
     progress.Finish();
     std::cout << (done ? "媒体统计完成" : "没有需要统计的媒体数据") << '\n';

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "cli/CliCommon.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
@@ -66,7 +66,7 @@ void RegisterFilterCommands(CLI::App& app, CommandResult& result) {
         result.code = kExitBadInput;
         return;
       }
-      app::TerminalProgress progress;
+      base::TerminalProgress progress;
       TFilterRunOptions options;
       options.ask = Answer(o->yes, o->no);
       options.progress = &progress;

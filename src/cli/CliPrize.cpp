@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Progress.h"
-#include "app/TextCodec.h"
+#include "base/Progress.h"
+#include "base/TextCodec.h"
 #include "cli/CliCommon.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "results/unt_ChipStream.h"
-#include "results/unt_ShotQuery.h"
+#include "verify/unt_ShotQuery.h"
 
 namespace pd::cli {
 
@@ -53,14 +53,14 @@ void RegisterPrizeCommands(CLI::App& app, CommandResult& result) {
     }
     TChipStream set;
     if (!LoadResultFile(o->in, set, result.code)) return;
-    app::TerminalProgress progress;
+    base::TerminalProgress progress;
     const TShotQuery query =
         RunShotQuery(set, o->code, o->min, o->max, o->bonus[0], o->bonus[1], o->bonus[2], &progress);
     progress.Finish();
     std::cout << PlainLines(query.message) << '\n';
     if (!o->out.empty()) {
       std::string message;
-      if (!app::WriteTextFileGbk(o->out, ShotQueryText(query), message)) {
+      if (!base::WriteTextFileGbk(o->out, ShotQueryText(query), message)) {
         std::cerr << "对不起，中奖查询结果文件保存失败！\n";
         result.code = kExitBadInput;
         return;

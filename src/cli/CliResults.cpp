@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "cli/CliCommon.h"
 #include "results/unt_ChipStream.h"
 
@@ -44,7 +44,7 @@ void AddTransform(CLI::App& results, const char* name, const char* help, Command
   cmd->callback([files, change, &result] {
     TChipStream set;
     if (!Load(files->in, set, result.code)) return;
-    app::TerminalProgress progress;
+    base::TerminalProgress progress;
     const bool done = change(set, &progress);
     progress.Finish();
     if (!done) {
@@ -103,9 +103,9 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
     });
   }
   AddTransform(*results, "split", "split multiples into single bets", result,
-               [](TChipStream& set, app::IProgressSink* p) { return set.SplitMultiples(p); });
+               [](TChipStream& set, base::IProgressSink* p) { return set.SplitMultiples(p); });
   AddTransform(*results, "combine", "combine single bets into multiples", result,
-               [](TChipStream& set, app::IProgressSink* p) { return set.CombineMultiples(p); });
+               [](TChipStream& set, base::IProgressSink* p) { return set.CombineMultiples(p); });
   {
     auto tag = std::make_shared<int>(1);
     auto odds = std::make_shared<std::string>();
@@ -114,7 +114,7 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
         "sort the records (tag 1 by codes, 21/22 by bets, 23/24 by odds sum, 25/26 by odds product; odd "
         "tags ascending)",
         result,
-        [tag, odds](TChipStream& set, app::IProgressSink* p) {
+        [tag, odds](TChipStream& set, base::IProgressSink* p) {
           if (!set.SortRecords(*tag, p, OddsOption(*odds))) {
             std::cerr << "对不起，排序方式 " << *tag << " 无法执行（赔率排序需要本期赔率数据）！\n";
             return false;
@@ -130,7 +130,7 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
     auto seed = std::make_shared<uint64_t>(0);
     AddTransform(
         *results, "shuffle", "put the records in random order", result,
-        [seed](TChipStream& set, app::IProgressSink*) {
+        [seed](TChipStream& set, base::IProgressSink*) {
           set.Shuffle(*seed);
           return true;
         },

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "cli/CliCommon.h"
 #include "data/unt_OddsData.h"
 #include "construct/unt_Chip.h"
@@ -37,7 +37,7 @@ bool MatrixFolderFor(const std::string& option, std::string& folder, std::string
   // A library missing from the home is taken from the installation; without
   // one the reduction itself says that the library is not there.
   std::string ignored;
-  app::InstallResources(POOLDESK_SHARE_DIR, ignored);
+  base::InstallResources(POOLDESK_SHARE_DIR, ignored);
   folder = MatrixFolderPath({});
   return true;
 }
@@ -120,7 +120,7 @@ void RegisterReduce(CLI::App& app, CommandResult& result) {
       return;
     }
     const std::string former = std::to_string(set.BetTotal());
-    app::TerminalProgress progress;
+    base::TerminalProgress progress;
     const auto start = std::chrono::steady_clock::now();
     progress.SetPosition(0);
     if (!set.SplitMultiples(&progress)) {

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "construct/unt_ShrinkUnit.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/unt_ExtIniFile.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "results/unt_ChipStream.h"
@@ -83,7 +83,7 @@ int WrittenChoices(const std::string& item, uint8_t out[3]) {
   return n;
 }
 
-bool Cancelled() { return app::CancelFlag().load(std::memory_order_relaxed); }
+bool Cancelled() { return base::CancelFlag().load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ bool TChipBase::CheckSettings() {
 
 int64_t TChipBase::RunMode() { return -1; }
 
-int64_t TChipBase::Execute(app::IProgressSink* progress) {
+int64_t TChipBase::Execute(base::IProgressSink* progress) {
   error_ = kChipFailedMessage;
   if (TrimBlanks(selection).empty()) {
     error_ = kChipBadSelectionMessage;
@@ -494,7 +494,7 @@ int64_t TChip::ChipShrink() {
   return bets;
 }
 
-int64_t TChip::ShrinkResult(int tag, app::IProgressSink* progress) {
+int64_t TChip::ShrinkResult(int tag, base::IProgressSink* progress) {
   if (target_ == nullptr) return kShrinkFailed;
   error_.clear();
   return pd::ShrinkResult(*target_, tag, matrixFolder, progress, error_);

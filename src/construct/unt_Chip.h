@@ -8,7 +8,7 @@
 
 #include "model/unt_LotteryDef.h"
 
-namespace pd::app {
+namespace pd::base {
 class IProgressSink;
 }
 
@@ -73,7 +73,7 @@ class TChipBase {
   virtual void ResetSettings();
   virtual bool CheckSettings();
   // The bet total of the run, or -1; GetError() tells why.
-  int64_t Execute(app::IProgressSink* progress = nullptr);
+  int64_t Execute(base::IProgressSink* progress = nullptr);
   const std::string& GetError() const { return error_; }
 
   // Section "投注" of a scheme file.
@@ -118,7 +118,7 @@ class TChip : public TChipBase {
 
   // Reduction of the target set by menu tag (see ShrinkResult of the shrink
   // unit); the error text tells why it failed.
-  int64_t ShrinkResult(int tag, app::IProgressSink* progress = nullptr);
+  int64_t ShrinkResult(int tag, base::IProgressSink* progress = nullptr);
 
  protected:
   int64_t RunMode() override;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "construct/unt_Chip.h"
 #include "model/unt_EuroBet.h"
 #include "model/unt_TextUtil.h"
@@ -29,7 +29,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-bool Cancelled() { return app::CancelFlag().load(std::memory_order_relaxed); }
+bool Cancelled() { return base::CancelFlag().load(std::memory_order_relaxed); }
 
 bool ToInt(std::string_view text, int64_t& value) {
   text = TrimBlanks(text);

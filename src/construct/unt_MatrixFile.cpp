@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace pd {
 
@@ -71,7 +71,7 @@ std::vector<std::pair<int, int>> LibraryShapes() {
 
 bool TMatrixFile::Load(const std::string& path, std::string& message) {
   bytes_.clear();
-  return app::ReadFileBytes(path, bytes_, message);
+  return base::ReadFileBytes(path, bytes_, message);
 }
 
 std::vector<TMatrixEntry> TMatrixFile::Entries() const {
@@ -152,7 +152,7 @@ bool WriteMatrixFile(const std::string& path, int kind, const std::vector<TMatri
     message = "对不起，缩水库最多容纳 119 种组合类型！";
     return false;
   }
-  return app::WriteFileAtomic(path, BuildMatrixImage(kind, designs), message);
+  return base::WriteFileAtomic(path, BuildMatrixImage(kind, designs), message);
 }
 
 }  // namespace pd

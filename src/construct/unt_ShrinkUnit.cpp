@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/ProgramHome.h"
-#include "app/Progress.h"
+#include "base/ProgramHome.h"
+#include "base/Progress.h"
 #include "construct/unt_Chip.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
@@ -18,9 +18,9 @@ namespace pd {
 
 namespace {
 
-bool Cancelled() { return app::CancelFlag().load(std::memory_order_relaxed); }
+bool Cancelled() { return base::CancelFlag().load(std::memory_order_relaxed); }
 
-void Say(app::IProgressSink* progress, const char* text) {
+void Say(base::IProgressSink* progress, const char* text) {
   if (progress) progress->SetText(text);
 }
 
@@ -126,7 +126,7 @@ void Finish(TChipStream& set, const TArrBinChipF& kept) {
 std::string MatrixFolderPath(const std::string& folder) {
   if (!folder.empty()) return folder;
   // Without a home there is no library to read.
-  return app::ProgramHome().empty() ? std::string() : app::Path(kMatrixFolder);
+  return base::ProgramHome().empty() ? std::string() : base::Path(kMatrixFolder);
 }
 
 bool PlanShrink(const std::string& selection, const std::string& keptMask, TShrinkPlan& plan) {
@@ -255,7 +255,7 @@ int64_t BuildWheel(const std::string& selection, const std::string& workFile, in
   return out.BetTotal();
 }
 
-int64_t GreedyCovering(TChipStream& set, int misses, app::IProgressSink* progress) {
+int64_t GreedyCovering(TChipStream& set, int misses, base::IProgressSink* progress) {
   const int32_t n = set.RecordCount();
   const TBinChipF* records = set.Records();
   std::vector<uint64_t> packed(static_cast<size_t>(n));
@@ -300,7 +300,7 @@ int64_t GreedyCovering(TChipStream& set, int misses, app::IProgressSink* progres
 }
 
 int64_t LibraryCovering(TChipStream& set, int misses, const std::string& matrixFolder,
-                        app::IProgressSink* progress, std::string& message) {
+                        base::IProgressSink* progress, std::string& message) {
   Say(progress, "正在准备缩水处理 ...");
   TArrBinChipF design;
   if (!DesignForSet(set, misses, matrixFolder, design, message)) return kShrinkFailed;
@@ -378,7 +378,7 @@ int64_t LibraryCovering(TChipStream& set, int misses, const std::string& matrixF
   return set.BetTotal();
 }
 
-int64_t OneMissCovering(TChipStream& set, const std::string& matrixFolder, app::IProgressSink* progress,
+int64_t OneMissCovering(TChipStream& set, const std::string& matrixFolder, base::IProgressSink* progress,
                         std::string& message) {
   Say(progress, "正在准备缩水处理 ...");
   TArrBinChipF design;
@@ -434,7 +434,7 @@ int64_t OneMissCovering(TChipStream& set, const std::string& matrixFolder, app::
   return set.BetTotal();
 }
 
-int64_t ShrinkResult(TChipStream& set, int tag, const std::string& matrixFolder, app::IProgressSink* progress,
+int64_t ShrinkResult(TChipStream& set, int tag, const std::string& matrixFolder, base::IProgressSink* progress,
                      std::string& message) {
   message.clear();
   if (tag >= 1 && tag <= 20) return GreedyCovering(set, tag, progress);

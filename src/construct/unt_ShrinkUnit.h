@@ -8,7 +8,7 @@
 #include "construct/unt_MatrixFile.h"
 #include "model/unt_LotteryDef.h"
 
-namespace pd::app {
+namespace pd::base {
 class IProgressSink;
 }
 
@@ -64,13 +64,13 @@ int64_t BuildWheel(const std::string& selection, const std::string& workFile, in
 inline constexpr int64_t kShrinkCancelled = -1;
 inline constexpr int64_t kShrinkFailed = -2;
 int64_t ShrinkResult(TChipStream& set, int tag, const std::string& matrixFolder,
-                     app::IProgressSink* progress, std::string& message);
+                     base::IProgressSink* progress, std::string& message);
 
 // Parts of ShrinkResult, for tests and benchmarks.
-int64_t GreedyCovering(TChipStream& set, int misses, app::IProgressSink* progress);
+int64_t GreedyCovering(TChipStream& set, int misses, base::IProgressSink* progress);
 int64_t LibraryCovering(TChipStream& set, int misses, const std::string& matrixFolder,
-                        app::IProgressSink* progress, std::string& message);
-int64_t OneMissCovering(TChipStream& set, const std::string& matrixFolder, app::IProgressSink* progress,
+                        base::IProgressSink* progress, std::string& message);
+int64_t OneMissCovering(TChipStream& set, const std::string& matrixFolder, base::IProgressSink* progress,
                         std::string& message);
 
 // "缩水处理前：…" with the former count as displayed and the new total, and

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace pd {
 
@@ -532,7 +532,7 @@ int TdmAdoBase::ExecScriptFile(const std::string& fileName) {
   std::error_code ec;
   if (!fs::is_regular_file(fileName, ec)) return 0;
   std::string text, message;
-  if (!app::ReadTextFile(fileName, text, message)) {
+  if (!base::ReadTextFile(fileName, text, message)) {
     SetLastError(message);
     return 0;
   }

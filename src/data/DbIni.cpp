@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ProgramHome.h"
+#include "base/ProgramHome.h"
 
 // Text is stored as the program holds it: UTF-8. The table always held UTF-8
 // (older versions converted from and to GBK on every access), so older stores
@@ -572,7 +572,7 @@ std::string TDBIniFile::LastError() const {
 
 // ---- TKvDB ----
 
-TKvDB::TKvDB(const std::string& passPhrase) : db_(app::Path("kv.cfg"), passPhrase) {}
+TKvDB::TKvDB(const std::string& passPhrase) : db_(base::Path("kv.cfg"), passPhrase) {}
 
 TDBIniFile& TKvDB::GetSysIni() {
   std::lock_guard lock(sysMutex_);

@@ -111,7 +111,7 @@ class TDBIniFile {
 // The program-wide settings database "kv.cfg" in the program home.
 class TKvDB {
  public:
-  // The program home must be set (pd::app::SetProgramHome / PrepareProgramHome).
+  // The program home must be set (pd::base::SetProgramHome / PrepareProgramHome).
   explicit TKvDB(const std::string& passPhrase);
   TKvDB(const TKvDB&) = delete;
   TKvDB& operator=(const TKvDB&) = delete;

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "app/Config.h"
-#include "app/ProgramHome.h"
+#include "base/Config.h"
+#include "base/ProgramHome.h"
 
 namespace pd {
 
@@ -86,8 +86,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::string LotteryConnectionText(const app::TConfig& config) {
-  return BuildConnectionText(app::Path(kLotteryDbFile), config.dbPassword);
+std::string LotteryConnectionText(const base::TConfig& config) {
+  return BuildConnectionText(base::Path(kLotteryDbFile), config.dbPassword);
 }
 
 const std::vector<TDbTableDef>& TdmLottery::Tables() {

@@ -11,7 +11,7 @@
 
 namespace pd {
 
-namespace app {
+namespace base {
 struct TConfig;
 }
 
@@ -20,7 +20,7 @@ inline constexpr char kLotteryDbFile[] = "Data/zc.db";
 
 // The connection text of the program's database: the program home's
 // "Data/zc.db" with the password setting. The program home must be set.
-std::string LotteryConnectionText(const app::TConfig& config);
+std::string LotteryConnectionText(const base::TConfig& config);
 
 class TdmLottery : public TdmAdoBase {
  public:

@@ -1,11 +1,13 @@
 #include "data/unt_LotIssue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "data/LotAdoDM.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd {
 
@@ -394,6 +396,21 @@ std::string TTeam::GetTeamName(std::int64_t teamId) {
 
 std::string TTeam::GetTeamShortName(std::int64_t teamId) {
   return dm_.GetStr("SELECT TeamSimpName FROM FT_Teams WHERE TeamID = ?1", "", {teamId});
+}
+
+TPastDraws ReadPastDraws(TdmLottery& dm, const std::string& currentIssue) {
+  TPastDraws draws;
+  const std::string current(TrimBlanks(currentIssue));
+  dm.ForEachRow("SELECT LotIssue, Result FROM FL_Issue ORDER BY LotIssue DESC", {}, [&](const TDbRow& row) {
+    const std::string issue(TrimBlanks(row.Str("LotIssue")));
+    if (!current.empty() && issue >= current) return true;
+    const std::string result(TrimBlanks(row.Str("Result")));
+    draws.back.push_back(result);
+    if (result.size() >= 13) draws.drawn.push_back(result);
+    return true;
+  });
+  std::reverse(draws.drawn.begin(), draws.drawn.end());
+  return draws;
 }
 
 }  // namespace pd

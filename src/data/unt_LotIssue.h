@@ -17,7 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "data/AdoBaseDM.h"
-#include "filters/engine/unt_TolAssistant.h"
+#include "model/unt_Draws.h"
 
 namespace pd {
 
@@ -236,5 +236,9 @@ class TTeam {
  private:
   TdmLottery& dm_;
 };
+
+// The draws before `currentIssue` in the lottery database; with no current
+// issue every issue counts as past.
+TPastDraws ReadPastDraws(TdmLottery& dm, const std::string& currentIssue);
 
 }  // namespace pd

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "model/unt_AChipFunc.h"
@@ -241,7 +241,7 @@ bool TMediaData::SetMediaPick(const std::string& issue, const std::string& media
   return transaction.Commit();
 }
 
-bool TMediaData::RecalcMediaHits(app::IProgressSink* progress) {
+bool TMediaData::RecalcMediaHits(base::IProgressSink* progress) {
   struct Row {
     std::string issue;
     std::string media;
@@ -281,7 +281,7 @@ bool TMediaData::RecalcMediaHits(app::IProgressSink* progress) {
   return true;
 }
 
-bool TMediaData::ResetMediaHits(app::IProgressSink* progress) {
+bool TMediaData::ResetMediaHits(base::IProgressSink* progress) {
   if (!dm_.ExecSQL("UPDATE FL_MediaCommend SET MatchNum = NULL")) return false;
   return RecalcMediaHits(progress);
 }

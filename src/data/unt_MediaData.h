@@ -13,7 +13,7 @@
 namespace pd {
 
 class TdmLottery;
-namespace app {
+namespace base {
 class IProgressSink;
 }
 
@@ -66,8 +66,8 @@ class TMediaData {
   // bet count; its hit count is left for the pass.
   bool SetMediaPick(const std::string& issue, const std::string& media, const std::string& pick);
   // Fills the hit counts still to compute for drawn issues; false when there was nothing to do.
-  bool RecalcMediaHits(app::IProgressSink* progress = nullptr);
-  bool ResetMediaHits(app::IProgressSink* progress = nullptr);
+  bool RecalcMediaHits(base::IProgressSink* progress = nullptr);
+  bool ResetMediaHits(base::IProgressSink* progress = nullptr);
 
   static constexpr const char* kRecalcText = "正在进行历史媒体数据统计，请稍等 ...";
 

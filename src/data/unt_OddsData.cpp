@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/Progress.h"
-#include "app/TextCodec.h"
+#include "base/Progress.h"
+#include "base/TextCodec.h"
 #include "data/LotAdoDM.h"
 
 namespace pd {
@@ -30,7 +30,7 @@ int Hits(const std::string& a, const std::string& b) {
 std::string ReadOddsFile(const std::string& fileName) {
   std::string content;
   std::string message;
-  if (!app::ReadTextFile(fileName, content, message)) return {};
+  if (!base::ReadTextFile(fileName, content, message)) return {};
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < content.size()) {
@@ -80,7 +80,7 @@ bool TOddsData::SetIssueOdds(const std::string& issue, int company, const std::s
   return transaction.Commit();
 }
 
-bool TOddsData::RecalcOddsStats(app::IProgressSink* progress) {
+bool TOddsData::RecalcOddsStats(base::IProgressSink* progress) {
   struct Row {
     long long oid;
     std::string result;
@@ -142,7 +142,7 @@ bool TOddsData::RecalcOddsStats(app::IProgressSink* progress) {
   return true;
 }
 
-bool TOddsData::ResetOddsStats(app::IProgressSink* progress) {
+bool TOddsData::ResetOddsStats(base::IProgressSink* progress) {
   if (!dm_.ExecSQL("UPDATE FL_LossRatio SET LossRatioAvg = NULL")) return false;
   return RecalcOddsStats(progress);
 }

@@ -11,7 +11,7 @@
 namespace pd {
 
 class TdmLottery;
-namespace app {
+namespace base {
 class IProgressSink;
 }
 
@@ -37,9 +37,9 @@ class TOddsData {
 
   // Fills the derived columns of every row of a drawn issue still marked for
   // computing, in one transaction; false when there was nothing to do.
-  bool RecalcOddsStats(app::IProgressSink* progress = nullptr);
+  bool RecalcOddsStats(base::IProgressSink* progress = nullptr);
   // Marks every row for computing, then RecalcOddsStats.
-  bool ResetOddsStats(app::IProgressSink* progress = nullptr);
+  bool ResetOddsStats(base::IProgressSink* progress = nullptr);
 
   // The progress text of the pass.
   static constexpr const char* kRecalcText = "正在进行历史赔率数据统计，请稍等 ...";

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 #include "data/LotAdoDM.h"
 
 namespace pd {
@@ -152,7 +152,7 @@ bool ImportResultsText(TdmLottery& dm, std::string_view utf8Text, TResultsImport
 bool ImportResultsFile(TdmLottery& dm, const std::string& fileName, TResultsImport& report) {
   report = TResultsImport{};
   std::string text;
-  if (!app::ReadTextFile(fileName, text, report.message)) return false;
+  if (!base::ReadTextFile(fileName, text, report.message)) return false;
   return ImportResultsText(dm, text, report);
 }
 
@@ -197,7 +197,7 @@ bool ExportResultsFile(TdmLottery& dm, const std::string& fileName, int& count, 
     message = "对不起，本次没有导出任何开奖记录！";
     return false;
   }
-  if (!app::WriteTextFileGbk(fileName, text, message)) {
+  if (!base::WriteTextFileGbk(fileName, text, message)) {
     count = 0;
     return false;
   }
@@ -224,7 +224,7 @@ bool ExportResultCodesFile(TdmLottery& dm, const std::string& fileName, int& cou
     message = "对不起，本次没有导出任何开奖号码！";
     return false;
   }
-  if (!app::WriteTextFileGbk(fileName, text, message)) return false;
+  if (!base::WriteTextFileGbk(fileName, text, message)) return false;
   count = lines;
   message = "开奖号码导出完毕，本次共成功保存 " + std::to_string(count) + " 条记录！";
   return true;

@@ -13,7 +13,7 @@
 
 #include <sys/mman.h>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "model/unt_LotFunc.h"
@@ -40,7 +40,7 @@ void WriteInt32(uint8_t* p, int32_t value) {
   p[3] = uint8_t(v >> 24);
 }
 
-bool Cancelled() { return app::CancelFlag().load(std::memory_order_relaxed); }
+bool Cancelled() { return base::CancelFlag().load(std::memory_order_relaxed); }
 
 // The codes of one position in the order the expansion takes them: lowest
 // bit first; an empty position stays empty.
@@ -157,7 +157,7 @@ void SortKeys(std::vector<unsigned __int128>& keys, std::vector<unsigned __int12
 
 // Greedy combination position by position; false when cancelled.
 template <typename Layout, typename Key>
-bool CombineKeys(std::vector<Key>& keys, app::IProgressSink* progress, int64_t& done) {
+bool CombineKeys(std::vector<Key>& keys, base::IProgressSink* progress, int64_t& done) {
   std::vector<Key> scratch;
   for (int p = 0; p < kMatchCount; ++p) {
     const int shift = Layout::Shift(p);
@@ -192,7 +192,7 @@ bool CombineKeys(std::vector<Key>& keys, app::IProgressSink* progress, int64_t& 
 }
 
 template <typename Layout, typename Key>
-bool CombineRecords(const TArrBinChipF& records, TArrBinChipF& combined, app::IProgressSink* progress) {
+bool CombineRecords(const TArrBinChipF& records, TArrBinChipF& combined, base::IProgressSink* progress) {
   std::vector<Key> keys(records.size());
   for (size_t i = 0; i < records.size(); ++i) keys[i] = Layout::Pack(records[i].data());
   int64_t done = 0;
@@ -551,7 +551,7 @@ void TChipStream::ExpandToArray(const TBinChipF& chip, TArrBinChipF& out, int de
 }
 
 bool TChipStream::ExpandTextToList(std::string_view text, std::vector<std::string>& list,
-                                   app::IProgressSink* progress) {
+                                   base::IProgressSink* progress) {
   if (progress) progress->SetText("正在进行复式分解，请稍等 ...");
   size_t start = 0;
   while (start <= text.size()) {
@@ -570,7 +570,7 @@ bool TChipStream::ExpandTextToList(std::string_view text, std::vector<std::strin
 
 // ---- bulk operations ---------------------------------------------------------------------
 
-bool TChipStream::SplitMultiples(app::IProgressSink* progress) {
+bool TChipStream::SplitMultiples(base::IProgressSink* progress) {
   if (multipleCount_ <= 0) return true;
   if (progress) {
     progress->SetMaximum(recordCount_);
@@ -612,7 +612,7 @@ bool TChipStream::SplitMultiples(app::IProgressSink* progress) {
   return true;
 }
 
-bool TChipStream::CombineMultiples(app::IProgressSink* progress) {
+bool TChipStream::CombineMultiples(base::IProgressSink* progress) {
   if (recordCount_ < 2) return true;
   if (progress) {
     progress->SetMaximum(static_cast<int64_t>(recordCount_) * kMatchCount);
@@ -635,7 +635,7 @@ bool TChipStream::CombineMultiples(app::IProgressSink* progress) {
   return true;
 }
 
-bool TChipStream::SortRecords(int tag, app::IProgressSink* progress, const std::string& oddsText) {
+bool TChipStream::SortRecords(int tag, base::IProgressSink* progress, const std::string& oddsText) {
   const bool byOdds = tag >= 23 && tag <= 26;
   if (byOdds && TEuroBet::ParseOdds(oddsText) == TOddsRecord{}) return false;
   if (recordCount_ < 1) return tag == 1 || tag == 21 || tag == 22 || byOdds;

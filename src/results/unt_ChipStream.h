@@ -13,7 +13,7 @@
 
 #include "model/unt_LotteryDef.h"
 
-namespace pd::app {
+namespace pd::base {
 class IProgressSink;
 }
 
@@ -189,15 +189,15 @@ class TChipStream : public TChipStreamBase {
   static void ExpandToArray(const TBinChipF& chip, TArrBinChipF& out, int depthLimit);
   // Every single bet of the selections (one per line) as text; false when cancelled.
   static bool ExpandTextToList(std::string_view text, std::vector<std::string>& list,
-                               app::IProgressSink* progress);
+                               base::IProgressSink* progress);
 
   // ---- bulk operations (poll the cancel flag; false when cancelled) ----
-  bool SplitMultiples(app::IProgressSink* progress = nullptr);
-  bool CombineMultiples(app::IProgressSink* progress = nullptr);
+  bool SplitMultiples(base::IProgressSink* progress = nullptr);
+  bool CombineMultiples(base::IProgressSink* progress = nullptr);
   // Tags 1 (codes), 21/22 (bets of a record), and with the odds text
   // 23/24 (odds sum) and 25/26 (odds product), which split the multiples
   // first; an odds tag without odds answers false and changes nothing.
-  bool SortRecords(int tag, app::IProgressSink* progress = nullptr, const std::string& oddsText = {});
+  bool SortRecords(int tag, base::IProgressSink* progress = nullptr, const std::string& oddsText = {});
   void Shuffle(uint64_t seed);
 
   // ---- result files (unt_ChipStream_Files.cpp) ----

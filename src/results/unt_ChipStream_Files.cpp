@@ -13,8 +13,8 @@
 #include <limits>
 #include <new>
 
-#include "app/ErrorReport.h"
-#include "app/TextCodec.h"
+#include "base/ErrorReport.h"
+#include "base/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_ResultText.h"
@@ -574,7 +574,7 @@ int64_t TChipStream::LoadFromResultFile(const std::string& fileName) {
   std::string content, message;
 
   if (ext == ".txt" || ext == ".zc") {
-    if (!app::ReadTextFile(fileName, content, message)) {
+    if (!base::ReadTextFile(fileName, content, message)) {
       Fail(message);
       return -1;
     }
@@ -582,7 +582,7 @@ int64_t TChipStream::LoadFromResultFile(const std::string& fileName) {
   }
 
   if (ext == ".zsm") {
-    if (!app::ReadTextFile(fileName, content, message)) {
+    if (!base::ReadTextFile(fileName, content, message)) {
       Fail(message);
       return -1;
     }
@@ -625,14 +625,14 @@ int64_t TChipStream::SaveToResultFile(const std::string& fileName) {
       text += TAChipFunc::BinChipFToStdStr(ReadRecord(k));
       text += "\r\n";
     }
-    if (!app::WriteFileAtomic(fileName, text, message)) {
+    if (!base::WriteFileAtomic(fileName, text, message)) {
       Fail(message);
       return -1;
     }
     return RecordCount();
   }
   const std::string_view image(reinterpret_cast<const char*>(Bytes().data()), Bytes().size());
-  if (!app::WriteFileAtomic(fileName, image, message)) {
+  if (!base::WriteFileAtomic(fileName, image, message)) {
     Fail(message);
     return -1;
   }
@@ -664,9 +664,9 @@ bool TChipStream::WriteReport(const std::string& fileName, int singlesPerLine, b
   layout.blockLength = blockLength;
   layout.multiplesPerLine = multiplesPerLine;
   const std::string text = FormatReportText(*this, layout, extraText, info,
-                                            app::FormatDateTime(std::chrono::system_clock::now()));
+                                            base::FormatDateTime(std::chrono::system_clock::now()));
   std::string message;
-  if (!app::WriteTextFileGbk(fileName, text, message)) return Fail(message);
+  if (!base::WriteTextFileGbk(fileName, text, message)) return Fail(message);
   return true;
 }
 
@@ -674,7 +674,7 @@ TArrMediaChip TChipStream::LoadMediaChips(const std::string& fileName) {
   const std::string ext = LowerExtension(fileName);
   if ((ext != ".mdc" && ext != ".zsm") || !FileExists(fileName)) return {};
   std::string content, message;
-  if (!app::ReadTextFile(fileName, content, message)) return {};
+  if (!base::ReadTextFile(fileName, content, message)) return {};
   return ext == ".mdc" ? ParseMediaBetText(content) : ParseSuperMediaChips(content);
 }
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/Progress.h"
-#include "app/TempFolder.h"
-#include "app/TextCodec.h"
+#include "base/Progress.h"
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ResultText.h"
 #include "model/unt_TextUtil.h"
@@ -76,7 +76,7 @@ bool Import13MatchFile(const std::string& zcFile, int position, const std::strin
     return false;
   }
   std::string content;
-  if (!app::ReadTextFile(zcFile, content, message)) return false;
+  if (!base::ReadTextFile(zcFile, content, message)) return false;
 
   std::string lines;
   for (std::string_view raw : SplitTextLines(content)) {
@@ -87,9 +87,9 @@ bool Import13MatchFile(const std::string& zcFile, int position, const std::strin
   }
 
   // The text reader takes the new lines from a work file, as from any result file.
-  if (!app::EnsureTempFolder(message)) return false;
-  const std::string workFile = app::NewTempName("import.txt");
-  if (!app::WriteTextFileGbk(workFile, lines, message)) return false;
+  if (!base::EnsureTempFolder(message)) return false;
+  const std::string workFile = base::NewTempName("import.txt");
+  if (!base::WriteTextFileGbk(workFile, lines, message)) return false;
   const int64_t loaded = target.LoadFromResultFile(workFile);
   std::filesystem::remove(workFile, error);
   if (loaded < 0) {
@@ -107,7 +107,7 @@ bool ExportChosenMatches(TChipStream& set, const std::string& mask, bool autoFil
     return false;
   }
   if (set.MultipleCount() > 0 && !set.SplitMultiples()) {
-    message = app::CancelFlag().load() || set.LastError().empty() ? kExportFailedMessage
+    message = base::CancelFlag().load() || set.LastError().empty() ? kExportFailedMessage
                                                                   : set.LastError();
     return false;
   }
@@ -133,7 +133,7 @@ bool ExportChosenMatches(TChipStream& set, const std::string& mask, bool autoFil
   }
   // Bets are ASCII, the same bytes in GBK.
   std::string detail;
-  if (!app::WriteFileAtomic(fileName, text, detail)) {
+  if (!base::WriteFileAtomic(fileName, text, detail)) {
     message = kExportFailedMessage;
     return false;
   }

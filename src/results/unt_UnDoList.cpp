@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/Progress.h"
-#include "app/TempFolder.h"
+#include "base/Progress.h"
+#include "base/TempFolder.h"
 
 namespace pd {
 
@@ -19,7 +19,7 @@ TUnDoList::~TUnDoList() {
 // Each position has a file of its own, so a change of capacity can never
 // make a slot answer for the wrong copy.
 std::string TUnDoList::SlotFile(int position) const {
-  return app::TempFolderPath() + "/undo" + std::to_string(position + 1) + ".tmp";
+  return base::TempFolderPath() + "/undo" + std::to_string(position + 1) + ".tmp";
 }
 
 bool TUnDoList::Save(int position) {
@@ -59,7 +59,7 @@ bool TUnDoList::Load(int position) {
   return true;
 }
 
-bool TUnDoList::Snapshot(app::IProgressSink* progress) {
+bool TUnDoList::Snapshot(base::IProgressSink* progress) {
   if (!enabled_) return false;
   if (progress) progress->ShowStep("备份当前投注结果");
   // Copies above the new one belonged to the redo chain this change ends.

@@ -7,7 +7,7 @@
 
 #include "results/unt_ChipStream.h"
 
-namespace pd::app {
+namespace pd::base {
 class IProgressSink;
 }
 
@@ -26,7 +26,7 @@ class TUnDoList {
   TUnDoList& operator=(const TUnDoList&) = delete;
 
   // Saves the current set; true when a copy was taken.
-  bool Snapshot(app::IProgressSink* progress = nullptr);
+  bool Snapshot(base::IProgressSink* progress = nullptr);
   // Restores the copy before; true when a further undo is possible. False
   // and no change when there is nothing to go back to or the copy is gone.
   bool Undo();

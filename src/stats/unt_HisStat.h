@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filters/engine/unt_TolAssistant.h"
+#include "model/unt_Draws.h"
 #include "model/unt_LotteryDef.h"
 
 namespace pd {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "filters/engine/unt_Filter_Factory.h"

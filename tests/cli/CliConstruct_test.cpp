@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "CliRunner.h"
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 
 TEST(CliExpand, SelectionAndScheme) {
   const std::string dir = ::testing::TempDir();
@@ -21,7 +21,7 @@ TEST(CliExpand, SelectionAndScheme) {
   // A scheme file as the program writes it: GBK, CR LF.
   const std::string scheme = dir + "expand.zcp";
   std::string message;
-  ASSERT_TRUE(pd::app::WriteTextFileGbk(scheme,
+  ASSERT_TRUE(pd::base::WriteTextFileGbk(scheme,
                                         "[投注]\r\n彩票期号=2024001\r\n投注复式=0,103,3,01,3,1,03,1,0,013,1,03,3,3\r\n"
                                         "投注方式=全排列\r\n投注设置=\r\n",
                                         message));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "CliRunner.h"
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace fs = std::filesystem;
 using pd::test::ReadFile;
@@ -42,7 +42,7 @@ TEST_F(CliDb, ImportListExportRoundTrip) {
   EXPECT_TRUE(fs::is_regular_file(home / "Data/zc.db"));
 
   const std::string in = files / "开奖记录.txt";
-  WriteFile(in, pd::app::Utf8ToGbk(kResults));
+  WriteFile(in, pd::base::Utf8ToGbk(kResults));
   o = Db({"import-results", in});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "开奖记录导入完毕，本次共成功导入 3 条记录！\n");
@@ -65,7 +65,7 @@ TEST_F(CliDb, ImportListExportRoundTrip) {
   o = Db({"export-results", out});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "开奖记录导出完毕，本次共成功保存 3 条记录！\n");
-  EXPECT_EQ(ReadFile(out), pd::app::Utf8ToGbk(kResults));
+  EXPECT_EQ(ReadFile(out), pd::base::Utf8ToGbk(kResults));
   o = Db({"export-codes", files / "codes.txt"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "开奖号码导出完毕，本次共成功保存 2 条记录！\n");
@@ -76,8 +76,8 @@ TEST_F(CliDb, OddsAreStoredReadAndUsed) {
   std::string odds;
   for (int m = 0; m < 14; ++m) odds += m == 0 ? "1.5#3#6#" : "2#3#4#";
   const std::string pl = files / "2024001赔率.pl";
-  WriteFile(pl, pd::app::Utf8ToGbk("[欧洲赔率]\r\n威廉希尔=" + odds + "\r\n"));
-  WriteFile(files / "开奖记录.txt", pd::app::Utf8ToGbk(kResults));
+  WriteFile(pl, pd::base::Utf8ToGbk("[欧洲赔率]\r\n威廉希尔=" + odds + "\r\n"));
+  WriteFile(files / "开奖记录.txt", pd::base::Utf8ToGbk(kResults));
   ASSERT_EQ(Db({"import-results", files / "开奖记录.txt"}).code, 0);
 
   CliOutcome o = Db({"odds", "2024001"});
@@ -114,7 +114,7 @@ TEST_F(CliDb, OddsAreStoredReadAndUsed) {
 }
 
 TEST_F(CliDb, MediaPicksAreStoredAndCounted) {
-  WriteFile(files / "开奖记录.txt", pd::app::Utf8ToGbk(kResults));
+  WriteFile(files / "开奖记录.txt", pd::base::Utf8ToGbk(kResults));
   ASSERT_EQ(Db({"import-results", files / "开奖记录.txt"}).code, 0);
   ASSERT_EQ(Db({"media", "2024001", "--name", "体坛", "--set", "(31)1031031031031"}).code, 0);
   CliOutcome o = Db({"media", "2024001", "--set", "31031031031031"});  // no newspaper named

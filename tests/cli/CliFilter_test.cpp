@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "CliRunner.h"
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "model/unt_LotFunc.h"
@@ -21,7 +21,7 @@ TEST(CliFilter, ExpandFilterAgainstBruteForce) {
 
   // Wins 4 to 8 and breaks 6 to 11 (admitted), at most one admitted failure.
   std::string message;
-  ASSERT_TRUE(app::WriteTextFileGbk(dir + "f.zcp",
+  ASSERT_TRUE(base::WriteTextFileGbk(dir + "f.zcp",
                                     "[过滤]\r\n常用过滤=胜场数:4~8;断点数:6~11;\r\n"
                                     "[容错]\r\n常用过滤=断点数|\r\n高级过滤=\r\n总容错=Y|0-1\r\n",
                                     message));
@@ -61,7 +61,7 @@ TEST(CliFilter, QuestionsAndRefusals) {
   const std::string dir = ::testing::TempDir();
   ASSERT_EQ(RunCli({"expand", "--mode", "全排列", "(31)3333333333333", "-o", dir + "two.zsf"}).code, 0);
   std::string message;
-  ASSERT_TRUE(app::WriteTextFileGbk(dir + "cold.zcp", "[过滤]\r\n冷门过滤=1:0-2\r\n", message));
+  ASSERT_TRUE(base::WriteTextFileGbk(dir + "cold.zcp", "[过滤]\r\n冷门过滤=1:0-2\r\n", message));
   CliOutcome o = RunCli({"filter", "--scheme", dir + "cold.zcp", dir + "two.zsf", "-o", dir + "x.zsf"});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err, "冷门过滤 过滤条件设置错误，忽略并继续吗？ 否\n过滤条件设置错误，过滤操作被取消！\n");

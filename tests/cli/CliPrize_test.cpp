@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
-#include "app/ScratchFolder.h"
-#include "app/TextCodec.h"
+#include "base/ScratchFolder.h"
+#include "base/TextCodec.h"
 
 using pd::test::ReadFile;
 using pd::test::WriteFile;
@@ -17,7 +17,7 @@ TEST(CliPrize, ChecksAgainstAResultOrAnIssue) {
                          "-o", dir / "found.csv"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "本次查询结果如下：\n\n一等奖  1 个，共 500000 元 \n二等奖  1 个，共 8000 元 \n\n奖金合计：508000 元 \n");
-  EXPECT_EQ(pd::app::GbkToUtf8(ReadFile(dir / "found.csv")),
+  EXPECT_EQ(pd::base::GbkToUtf8(ReadFile(dir / "found.csv")),
             "注号,投注结果,中奖等级,中奖金额\r\n2,33333333333333,一等奖,500000\r\n1,13333333333333,二等奖,8000\r\n");
 
   // Nothing in range: exit 1.
@@ -27,7 +27,7 @@ TEST(CliPrize, ChecksAgainstAResultOrAnIssue) {
 
   // The issue's result and prizes from the database.
   WriteFile(dir / "results.txt",
-            pd::app::Utf8ToGbk("[中国足球胜负彩票]\r\n2024001  2024-01-05  13333333333333  1  1  600000  2  9000\r\n"
+            pd::base::Utf8ToGbk("[中国足球胜负彩票]\r\n2024001  2024-01-05  13333333333333  1  1  600000  2  9000\r\n"
                                "2024002  2024-01-12    0  0  0  0  0\r\n"));
   ASSERT_EQ(RunCli({"--home", dir / "home", "db", "import-results", dir / "results.txt"}).code, 0);
   o = RunCli({"--home", dir / "home", "prize", bets, "--issue", "2024001"});

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "CliRunner.h"
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "construct/MatrixFixture.h"
 
 namespace {

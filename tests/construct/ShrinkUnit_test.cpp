@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "app/Progress.h"
-#include "app/ScratchFolder.h"
+#include "base/Progress.h"
+#include "base/ScratchFolder.h"
 #include "construct/MatrixFixture.h"
 #include "construct/unt_Chip.h"
 #include "construct/unt_MatrixFile.h"
@@ -43,7 +43,7 @@ class ShrinkTest : public ::testing::Test {
   void SetUp() override {
     folder_ = scratch_ / "Matrix";
     ASSERT_TRUE(WriteLibrary(folder_));
-    app::CancelFlag() = false;
+    base::CancelFlag() = false;
   }
   pd::test::ScratchFolder scratch_;
   std::string folder_;
@@ -336,9 +336,9 @@ TEST(GreedyCoveringTest, CancelLeavesTheSetUnchanged) {
   for (int32_t i = 0; i < 2000; ++i) inputs.push_back(TLotChip::IndexToChipF(i * 7));
   TChipStream set;
   set.Rewrite(inputs, 2000);
-  app::CancelFlag() = true;
+  base::CancelFlag() = true;
   EXPECT_EQ(GreedyCovering(set, 1, nullptr), kShrinkCancelled);
-  app::CancelFlag() = false;
+  base::CancelFlag() = false;
   EXPECT_EQ(set.ReadAll(), inputs);
   EXPECT_EQ(set.BetTotal(), 2000);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "data/unt_OddsData.h"

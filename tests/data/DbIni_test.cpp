@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/ProgramHome.h"
-#include "app/ScratchFolder.h"
+#include "base/ProgramHome.h"
+#include "base/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -330,8 +330,8 @@ TEST(TDBIniFile, TwoThreadsAndTwoConnectionsLoseNoWrite) {
 
 TEST(TKvDB, KeepsKvCfgInTheProgramHomeAndOneSysFile) {
   ScratchFolder home;
-  const std::string oldHome = pd::app::ProgramHome();
-  pd::app::SetProgramHome(home.Path().string());
+  const std::string oldHome = pd::base::ProgramHome();
+  pd::base::SetProgramHome(home.Path().string());
   {
     pd::TKvDB kv(kPhrase);
     ASSERT_TRUE(kv.Db().IsOpen()) << kv.Db().LastError();
@@ -340,7 +340,7 @@ TEST(TKvDB, KeepsKvCfgInTheProgramHomeAndOneSysFile) {
     EXPECT_EQ(sys.Name(), "sys");
     EXPECT_TRUE(sys.WriteString("s", "k", "v"));
   }
-  pd::app::SetProgramHome(oldHome);
+  pd::base::SetProgramHome(oldHome);
   EXPECT_TRUE(fs::exists(home / "kv.cfg.v1"));
 }
 

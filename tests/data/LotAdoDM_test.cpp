@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
-#include "app/ProgramHome.h"
-#include "app/ScratchFolder.h"
-#include "app/TextCodec.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/Config.h"
+#include "base/ProgramHome.h"
+#include "base/ScratchFolder.h"
+#include "base/TextCodec.h"
+#include "base/unt_ExtIniFile.h"
 
 namespace fs = std::filesystem;
 using pd::TDbParams;
@@ -39,8 +39,8 @@ bool StartsWithSorry(const std::string& text) { return text.rfind("对不起，"
 // Makes a folder the program home for one test.
 class HomeGuard {
  public:
-  explicit HomeGuard(const std::string& folder) : old_(pd::app::ProgramHome()) { pd::app::SetProgramHome(folder); }
-  ~HomeGuard() { pd::app::SetProgramHome(old_); }
+  explicit HomeGuard(const std::string& folder) : old_(pd::base::ProgramHome()) { pd::base::SetProgramHome(folder); }
+  ~HomeGuard() { pd::base::SetProgramHome(old_); }
   HomeGuard(const HomeGuard&) = delete;
   HomeGuard& operator=(const HomeGuard&) = delete;
 
@@ -107,7 +107,7 @@ TEST_F(LotAdoDMTest, ScriptsRunOneStatementPerLetterLineAndCountWhatRan) {
   // The same from a GBK file with CR LF line ends; a missing file runs nothing.
   const std::string file = folder / "update.sql";
   std::string message;
-  ASSERT_TRUE(pd::app::WriteTextFileGbk(
+  ASSERT_TRUE(pd::base::WriteTextFileGbk(
       file, "-- 更新\r\nINSERT INTO BetInfo (BetID, BetName) VALUES (5, '立博')\r\n\r\nbad line\r\n", message));
   EXPECT_EQ(dm.ExecScriptFile(file), 1);
   EXPECT_EQ(dm.GetStr("SELECT BetName FROM BetInfo WHERE BetID = ?1", "", {5}), "立博");
@@ -331,30 +331,30 @@ TEST(LotAdoDMConnect, TheConnectionTextCarriesPathAndPassword) {
 TEST(LotAdoDMConnect, ThePasswordIsASecretSettingWithItsHistoricalDefault) {
   ScratchFolder home;
   HomeGuard guard(home.Path().string());
-  EnvOverride noPassword(pd::app::kDbPasswordEnv, std::nullopt);
+  EnvOverride noPassword(pd::base::kDbPasswordEnv, std::nullopt);
 
   pd::TExtIniFile ini("");
-  const pd::app::TConfig defaults = pd::app::LoadConfig(ini);
+  const pd::base::TConfig defaults = pd::base::LoadConfig(ini);
   EXPECT_EQ(defaults.dbPassword.size(), 13u);
-  EXPECT_EQ(pd::app::SettingValueText(defaults, "DbPassword"), std::nullopt);
+  EXPECT_EQ(pd::base::SettingValueText(defaults, "DbPassword"), std::nullopt);
   std::string path, password;
   ASSERT_TRUE(pd::ParseConnectionText(pd::LotteryConnectionText(defaults), path, password));
   EXPECT_EQ(path, home / "Data/zc.db");
   EXPECT_EQ(password, defaults.dbPassword);
 
   ini.SetText("[SYSTEM]\r\nDbPassword=from the file\r\n");
-  EXPECT_EQ(pd::app::LoadConfig(ini).dbPassword, "from the file");
+  EXPECT_EQ(pd::base::LoadConfig(ini).dbPassword, "from the file");
   {
-    EnvOverride env(pd::app::kDbPasswordEnv, "from the environment");
-    EXPECT_EQ(pd::app::LoadConfig(ini).dbPassword, "from the environment");
+    EnvOverride env(pd::base::kDbPasswordEnv, "from the environment");
+    EXPECT_EQ(pd::base::LoadConfig(ini).dbPassword, "from the environment");
   }
   ini.SetText("[SYSTEM]\r\nDbPassword=\r\n");
-  EXPECT_EQ(pd::app::LoadConfig(ini).dbPassword, defaults.dbPassword);
+  EXPECT_EQ(pd::base::LoadConfig(ini).dbPassword, defaults.dbPassword);
 
   // Saving never writes it.
   pd::TExtIniFile file(home / "zc.ini");
   std::string message;
-  ASSERT_TRUE(pd::app::SaveConfig(pd::app::LoadConfig(ini), file, message)) << message;
+  ASSERT_TRUE(pd::base::SaveConfig(pd::base::LoadConfig(ini), file, message)) << message;
   EXPECT_EQ(file.Text().find("DbPassword"), std::string::npos);
 
   // A plain database: the password encrypts nothing.

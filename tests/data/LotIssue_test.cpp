@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 
 using pd::TDateTime;

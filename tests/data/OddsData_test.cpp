@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 
 namespace {

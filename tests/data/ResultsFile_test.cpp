@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchFolder.h"
-#include "app/TextCodec.h"
+#include "base/ScratchFolder.h"
+#include "base/TextCodec.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 
@@ -142,7 +142,7 @@ TEST_F(ResultsFileTest, ExportThenImportRestoresTheIssues) {
   EXPECT_EQ(count, 4);
   EXPECT_EQ(message, "开奖记录导出完毕，本次共成功保存 4 条记录！");
   const std::string bytes = ReadFile(exported);
-  EXPECT_EQ(bytes, pd::app::Utf8ToGbk(kHeader +
+  EXPECT_EQ(bytes, pd::base::Utf8ToGbk(kHeader +
                                       "2024'04  2024-01-26    0  0  0  0  0\r\n"
                                       "2024001  2024-01-05  31031031031031  12345678  3  1500000  45  20000\r\n"
                                       "2024002  2024-01-12  3103103103103  22  0  0  1  7\r\n"
@@ -204,7 +204,7 @@ TEST_F(ResultsFileTest, WhatCannotBeImportedLeavesNoRowBehind) {
   }
   // A GBK file reads like the UTF-8 one.
   const std::string gbk = folder / "gbk.txt";
-  WriteFile(gbk, pd::app::Utf8ToGbk(kHeader + "2024009  2024-03-01  31031031031031\r\n"));
+  WriteFile(gbk, pd::base::Utf8ToGbk(kHeader + "2024009  2024-03-01  31031031031031\r\n"));
   TResultsImport report;
   ASSERT_TRUE(pd::ImportResultsFile(dm, gbk, report));
   EXPECT_EQ(report.imported, 1);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FileSizeLimit.h"
-#include "app/ScratchFolder.h"
-#include "app/TextCodec.h"
+#include "base/FileSizeLimit.h"
+#include "base/ScratchFolder.h"
+#include "base/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_ResultText.h"
@@ -187,7 +187,7 @@ TEST(ChipStreamFiles, TextFilePassingTheBetLimitIsRefused) {
 TEST(ChipStreamFiles, SuperMediaFileLoadsBottomUp) {
   ScratchFolder folder;
   WriteFile(folder / "media.ZSM",
-            app::Utf8ToGbk("Y|媒体甲|0(103)3(01)31(03)10(013)1(03)33|10-14|0-2|1\r\n"
+            base::Utf8ToGbk("Y|媒体甲|0(103)3(01)31(03)10(013)1(03)33|10-14|0-2|1\r\n"
                            "Y|媒体乙|31031031031031|12-14|0-1|1\r\n"
                            "Y|短|310310|12-14|0-1|1\r\n"
                            "Y|媒体丙|3,1,0,3,1,0,3,1,0,3,1,0,31,30|12-14|0-1|1\r\n"));
@@ -200,7 +200,7 @@ TEST(ChipStreamFiles, SuperMediaFileLoadsBottomUp) {
 
 TEST(ChipStreamFiles, MediaChips) {
   ScratchFolder folder;
-  WriteFile(folder / "media.mdc", app::Utf8ToGbk("媒体甲|0(103)3(01)31(03)10(013)1(03)33\r\n"
+  WriteFile(folder / "media.mdc", base::Utf8ToGbk("媒体甲|0(103)3(01)31(03)10(013)1(03)33\r\n"
                                                  "no bet here\r\n"
                                                  "媒体乙|3103103103103\r\n"
                                                  "媒体丙|31031031031031\r\n"));
@@ -381,7 +381,7 @@ TEST(ChipStreamFiles, ReportIsGbkWithCrLfOnDisk) {
       ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
     }
   }
-  EXPECT_FALSE(app::IsValidUtf8(bytes));
+  EXPECT_FALSE(base::IsValidUtf8(bytes));
 }
 
 TEST(ChipStreamFiles, ReportReaderTakesOlderLayoutsAndUtf8) {
@@ -418,7 +418,7 @@ TEST(ChipStreamFiles, ReportReaderTakesOlderLayoutsAndUtf8) {
 
     // The same report as a UTF-8 file, and as GBK.
     WriteFile(folder / "utf8.txt", c.text);
-    WriteFile(folder / "gbk.txt", app::Utf8ToGbk(c.text));
+    WriteFile(folder / "gbk.txt", base::Utf8ToGbk(c.text));
     for (const char* name : {"utf8.txt", "gbk.txt"}) {
       TChipStream loaded;
       EXPECT_EQ(loaded.LoadFromResultFile(folder / name), 76) << name;

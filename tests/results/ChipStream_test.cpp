@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BinChip.h"
 #include "model/unt_SupLotFunc.h"
@@ -38,7 +38,7 @@ std::map<int32_t, int> Represented(const TChipStream& set) {
 }
 
 // Cancels as soon as a job reports progress beyond its start.
-class CancellingProgress : public app::IProgressSink {
+class CancellingProgress : public base::IProgressSink {
  public:
   void SetMaximum(int64_t m) override { maximum_ = m; }
   int64_t Maximum() const override { return maximum_; }
@@ -48,7 +48,7 @@ class CancellingProgress : public app::IProgressSink {
  protected:
   void ApplyPosition(int64_t p) override {
     position_ = p;
-    if (p > 0) app::CancelFlag() = true;
+    if (p > 0) base::CancelFlag() = true;
   }
 
  private:
@@ -150,7 +150,7 @@ TEST(ChipStream, CancelledBulkOperationsLeaveTheSetAlone) {
   const auto singleBytes = singles.Bytes();
   EXPECT_FALSE(singles.CombineMultiples(&progress));
   EXPECT_TRUE(singles.Bytes() == singleBytes);
-  app::CancelFlag() = false;
+  base::CancelFlag() = false;
 }
 
 TEST(ChipStream, PagesAndRecordNumbers) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchFolder.h"
-#include "app/TempFolder.h"
+#include "base/ScratchFolder.h"
+#include "base/TempFolder.h"
 #include "results/unt_ResultImport.h"
 
 using namespace pd;
@@ -25,8 +25,8 @@ std::vector<std::string> Texts(const TChipStream& set) {
 // The program's temporary folder lives in the scratch folder for each test.
 class ResultImportTest : public ::testing::Test {
  protected:
-  void SetUp() override { app::CleanupTemporaryFiles(); }
-  void TearDown() override { app::CleanupTemporaryFiles(); }
+  void SetUp() override { base::CleanupTemporaryFiles(); }
+  void TearDown() override { base::CleanupTemporaryFiles(); }
 
   ScratchFolder scratch_;
   EnvOverride tmpDir_{"TMPDIR", scratch_.Path().string()};
@@ -67,7 +67,7 @@ TEST_F(ResultImportTest, ReadsUpToTheFirstEmptyLineAndRemovesItsWorkFile) {
   ASSERT_TRUE(Import13MatchFile(scratch_ / "in.zc", 14, "3", target, message)) << message;
   EXPECT_EQ(Texts(target), (std::vector<std::string>{"31031031031033", "10310310310313"}));
   EXPECT_EQ(target.BetTotal(), 2);
-  EXPECT_TRUE(std::filesystem::is_empty(app::TempFolderPath()));
+  EXPECT_TRUE(std::filesystem::is_empty(base::TempFolderPath()));
 }
 
 TEST_F(ResultImportTest, RefusesAMissingFileOrNoCode) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/TempFolder.h"
+#include "base/TempFolder.h"
 #include "model/unt_BinChip.h"
 #include "results/unt_UnDoList.h"
 
@@ -105,7 +105,7 @@ TEST(UnDoList, MissingOrDamagedCopyChangesNothing) {
   history.Snapshot();
   Change(set);
   // Damage the copy of the state before the newest one.
-  const std::string copy = app::TempFolderPath() + "/undo2.tmp";
+  const std::string copy = base::TempFolderPath() + "/undo2.tmp";
   ASSERT_TRUE(std::filesystem::exists(copy));
   std::ofstream(copy, std::ios::binary | std::ios::trunc) << "not a result set";
   EXPECT_FALSE(history.Undo());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchFolder.h"
+#include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
 #include "data/unt_MediaData.h"

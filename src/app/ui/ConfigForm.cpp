@@ -17,8 +17,8 @@
 
 #include <string>
 
-#include "app/ui/Messenger.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/ui/Messenger.h"
+#include "base/unt_ExtIniFile.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 TfrmBaseConfig::TfrmBaseConfig(pd::TExtIniFile& ini, QWidget* parent)
-    : QDialog(parent), ini_(ini), loaded_(pd::app::LoadConfig(ini)) {
+    : QDialog(parent), ini_(ini), loaded_(pd::base::LoadConfig(ini)) {
   setObjectName(QStringLiteral("frmBaseConfig"));
   setWindowTitle(Text("系统配置"));
 
@@ -205,7 +205,7 @@ void TfrmBaseConfig::BuildNetworkPage(QWidget* page) {
   layout->addStretch();
 }
 
-void TfrmBaseConfig::ShowConfig(const pd::app::TConfig& config) {
+void TfrmBaseConfig::ShowConfig(const pd::base::TConfig& config) {
   pageConfig_->setCurrentIndex(qBound(0, config.pageConfig, pageConfig_->count() - 1));
   chkShowExceed_->setChecked(config.chkShowExceed);
   edtDefaultChipDir_->setText(QString::fromStdString(config.defaultChipDir));
@@ -230,8 +230,8 @@ void TfrmBaseConfig::ShowConfig(const pd::app::TConfig& config) {
   UpdateEnabled();
 }
 
-pd::app::TConfig TfrmBaseConfig::ControlsConfig() const {
-  pd::app::TConfig config = loaded_;
+pd::base::TConfig TfrmBaseConfig::ControlsConfig() const {
+  pd::base::TConfig config = loaded_;
   config.pageConfig = pageConfig_->currentIndex();
   config.chkShowExceed = chkShowExceed_->isChecked();
   config.defaultChipDir = edtDefaultChipDir_->text().toStdString();
@@ -252,9 +252,9 @@ pd::app::TConfig TfrmBaseConfig::ControlsConfig() const {
 }
 
 bool TfrmBaseConfig::Apply() {
-  const pd::app::TConfig config = ControlsConfig();
+  const pd::base::TConfig config = ControlsConfig();
   std::string message;
-  if (!pd::app::SaveConfig(config, ini_, message)) {
+  if (!pd::base::SaveConfig(config, ini_, message)) {
     pd::ui::Messenger().Error(QString::fromStdString(message));
     return false;
   }

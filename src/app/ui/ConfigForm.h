@@ -1,12 +1,12 @@
 #pragma once
 
 // The configuration window of the program-wide settings (section "SYSTEM" of
-// "zc.ini"). Every value goes through pd::app::LoadConfig / SaveConfig; the
+// "zc.ini"). Every value goes through pd::base::LoadConfig / SaveConfig; the
 // secret settings are neither shown nor written here.
 
 #include <QDialog>
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -30,7 +30,7 @@ class TfrmBaseConfig : public QDialog {
   ~TfrmBaseConfig() override;
 
   // The settings as the controls show them; the secrets as they were loaded.
-  pd::app::TConfig ControlsConfig() const;
+  pd::base::TConfig ControlsConfig() const;
 
   // The help topic of "帮 助"; 0 for none.
   virtual int HelpTopic() const { return 0; }
@@ -44,17 +44,17 @@ class TfrmBaseConfig : public QDialog {
 
  signals:
   // After "应 用" wrote the settings: the program refreshes its in-memory values.
-  void applied(const pd::app::TConfig& config);
+  void applied(const pd::base::TConfig& config);
   void helpRequested(int topic);
 
  private:
   void BuildBetPage(QWidget* page);
   void BuildNetworkPage(QWidget* page);
-  void ShowConfig(const pd::app::TConfig& config);
+  void ShowConfig(const pd::base::TConfig& config);
   void UpdateEnabled();
 
   pd::TExtIniFile& ini_;
-  pd::app::TConfig loaded_;
+  pd::base::TConfig loaded_;
 
   QTabWidget* pageConfig_;
   QCheckBox* chkShowExceed_;

@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Runner.h"
-#include "app/TempFolder.h"
+#include "base/Runner.h"
+#include "base/TempFolder.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ bool OnGuiThreadNow() {
 }
 
 // What only the GUI knows about the moment of the failure.
-void AddGuiDetails(pd::app::ExceptionInfo& info) {
+void AddGuiDetails(pd::base::ExceptionInfo& info) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect geometry = screen->geometry();
-    info.display = pd::app::DisplayInfo{geometry.width(), geometry.height(), screen->depth()};
+    info.display = pd::base::DisplayInfo{geometry.width(), geometry.height(), screen->depth()};
   }
   if (info.activeControls.empty()) {
     std::vector<std::string> chain;
@@ -78,7 +78,7 @@ void AddGuiDetails(pd::app::ExceptionInfo& info) {
   }
 }
 
-void ShowReport(const pd::app::ExceptionInfo& info) {
+void ShowReport(const pd::base::ExceptionInfo& info) {
   if (!openDialog.isNull()) {
     // One dialog at a time: a failure inside it gets the plain box.
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(info.applicationTitle),
@@ -95,8 +95,8 @@ void ShowReport(const pd::app::ExceptionInfo& info) {
 // Any thread: the process is about to end, so at least the report is kept.
 void LogAndTerminate() {
   if (std::current_exception()) {
-    const pd::app::ExceptionInfo info = pd::app::DescribeCurrentException();
-    pd::app::LogError(pd::app::ClipboardText(info));
+    const pd::base::ExceptionInfo info = pd::base::DescribeCurrentException();
+    pd::base::LogError(pd::base::ClipboardText(info));
   }
   if (previousTerminate != nullptr) previousTerminate();
   std::abort();
@@ -104,15 +104,15 @@ void LogAndTerminate() {
 
 }  // namespace
 
-TkvExceptionDialog::TkvExceptionDialog(const pd::app::ExceptionInfo& info, QWidget* parent)
+TkvExceptionDialog::TkvExceptionDialog(const pd::base::ExceptionInfo& info, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("kvExceptionDialog"));
-  setWindowTitle(QString::fromStdString(pd::app::ExceptionDialogTitle(info.applicationTitle)));
+  setWindowTitle(QString::fromStdString(pd::base::ExceptionDialogTitle(info.applicationTitle)));
   setModal(true);
 
-  const std::string message = pd::app::ExceptionMessageText(info.exceptionMessage);
+  const std::string message = pd::base::ExceptionMessageText(info.exceptionMessage);
   // The report is made once: it captures stacks, so a second one would differ.
-  const std::string details = pd::app::DetailsReport(info);
+  const std::string details = pd::base::DetailsReport(info);
   clipboardText_ = QString::fromStdString(message + "\r\n" + details);
 
   auto* icon = new QLabel(this);
@@ -201,9 +201,9 @@ void TkvExceptionDialog::CopyToClipboard() {
 }
 
 void TkvExceptionDialog::Restart() {
-  QProcess::startDetached(QString::fromStdString(pd::app::ProgramFile()), StartArguments());
+  QProcess::startDetached(QString::fromStdString(pd::base::ProgramFile()), StartArguments());
   // Work files are not the user's data; everything else is left as it is.
-  pd::app::CleanupTemporaryFiles();
+  pd::base::CleanupTemporaryFiles();
   std::_Exit(EXIT_SUCCESS);
 }
 
@@ -213,14 +213,14 @@ TPoolDeskApplication::~TPoolDeskApplication() { pd::ui::UninstallExceptionHandle
 
 bool TPoolDeskApplication::notify(QObject* receiver, QEvent* event) {
   if (!handlerOn.load()) return QApplication::notify(receiver, event);
-  pd::app::ExceptionInfo info;
+  pd::base::ExceptionInfo info;
   try {
     return QApplication::notify(receiver, event);
   } catch (abi::__forced_unwind&) {
     // A thread being cancelled must unwind all the way.
     throw;
   } catch (...) {
-    info = pd::app::DescribeCurrentException();
+    info = pd::base::DescribeCurrentException();
   }
   // Shown outside the catch block: the dialog runs an event loop of its own.
   pd::ui::ReportException(std::move(info));
@@ -243,9 +243,9 @@ void UninstallExceptionHandler() {
 
 bool ExceptionHandlerInstalled() { return handlerOn.load(); }
 
-void ReportException(pd::app::ExceptionInfo info) {
+void ReportException(pd::base::ExceptionInfo info) {
   if (!OnGuiThreadNow()) {
-    pd::app::LogError(pd::app::ClipboardText(info));
+    pd::base::LogError(pd::base::ClipboardText(info));
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [info = std::move(info)]() mutable {
@@ -256,7 +256,7 @@ void ReportException(pd::app::ExceptionInfo info) {
     return;
   }
   AddGuiDetails(info);
-  pd::app::LogError(pd::app::ClipboardText(info));
+  pd::base::LogError(pd::base::ClipboardText(info));
   ShowReport(info);
 }
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/ErrorReport.h"
+#include "base/ErrorReport.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +16,7 @@ class TkvExceptionDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TkvExceptionDialog(const pd::app::ExceptionInfo& info, QWidget* parent = nullptr);
+  explicit TkvExceptionDialog(const pd::base::ExceptionInfo& info, QWidget* parent = nullptr);
   ~TkvExceptionDialog() override;
 
   // The dialog that is open now, or null: there is at most one at a time.
@@ -66,9 +66,9 @@ void UninstallExceptionHandler();
 bool ExceptionHandlerInstalled();
 
 // Fills in what only the GUI knows (screen, focused controls), logs the
-// report with pd::app::LogError and shows it: in the dialog, or in a plain
+// report with pd::base::LogError and shows it: in the dialog, or in a plain
 // message box when a dialog is open already. From another thread the showing
 // is queued to the GUI thread. Gives when the user has closed the window.
-void ReportException(pd::app::ExceptionInfo info);
+void ReportException(pd::base::ExceptionInfo info);
 
 }  // namespace pd::ui

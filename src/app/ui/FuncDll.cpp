@@ -5,7 +5,7 @@
 #include <QLibrary>
 #include <QWidget>
 
-#include "app/ui/Messenger.h"
+#include "base/ui/Messenger.h"
 
 TDllFuncBase::TDllFuncBase(const QString& fileName) : fileName_(fileName), library_(std::make_unique<QLibrary>()) {
   LoadEntries();

@@ -31,86 +31,23 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProgramHome.h"
-#include "app/TempFolder.h"
-#include "app/TextCodec.h"
-#include "app/ui/ChipEditForm.h"
+#include "base/ProgramHome.h"
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
+#include "results/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
-#include "app/ui/Messenger.h"
-#include "app/ui/ResultAdjustForms.h"
-#include "app/ui/Validate26Form.h"
-#include "app/ui/ResultToolForms.h"
-#include "app/ui/ResultTransferForms.h"
+#include "base/ui/Messenger.h"
+#include "verify/ui/ResultAdjustForms.h"
+#include "verify/ui/Validate26Form.h"
+#include "verify/ui/ResultToolForms.h"
+#include "verify/ui/ResultTransferForms.h"
 #include "results/unt_ResultImport.h"
 #include "construct/unt_Chip.h"
 #include "construct/unt_ShrinkUnit.h"
 #include "model/unt_EuroBet.h"
 #include "model/unt_AChipFunc.h"
-#include "app/ui/ProgressForm.h"
+#include "base/ui/ProgressForm.h"
 
-namespace pd::ui {
-
-QString QtFileFilter(const QString& filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList out;
-  for (int i = 0; i < parts.size(); i += 2) out << parts[i];
-  return out.join(QStringLiteral(";;"));
-}
-
-namespace {
-UrlOpener& CurrentOpener() {
-  static UrlOpener opener;
-  return opener;
-}
-ProgramStarter& CurrentStarter() {
-  static ProgramStarter starter;
-  return starter;
-}
-}  // namespace
-
-bool OpenUrl(const QUrl& url) {
-  const UrlOpener& opener = CurrentOpener();
-  return opener ? opener(url) : QDesktopServices::openUrl(url);
-}
-bool StartProgram(const QString& program, const QStringList& arguments) {
-  const ProgramStarter& starter = CurrentStarter();
-  return starter ? starter(program, arguments) : QProcess::startDetached(program, arguments);
-}
-
-UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(), std::move(opener)); }
-ProgramStarter SetProgramStarter(ProgramStarter starter) {
-  return std::exchange(CurrentStarter(), std::move(starter));
-}
-
-QStringList DefaultCalculators() {
-  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("xcalc")};
-}
-
-QStringList FindCalculator(const QString& configured) {
-  QList<QStringList> commands;
-  if (!configured.trimmed().isEmpty()) {
-    commands << QProcess::splitCommand(configured.trimmed());
-  } else {
-    for (const QString& name : DefaultCalculators()) commands << QStringList{name};
-  }
-  for (QStringList command : commands) {
-    if (command.isEmpty()) continue;
-    const QString& program = command.first();
-    QString found;
-    if (program.contains(QLatin1Char('/'))) {
-      const QFileInfo info(program);
-      if (info.isFile() && info.isExecutable()) found = info.absoluteFilePath();
-    } else {
-      found = QStandardPaths::findExecutable(program);
-    }
-    if (found.isEmpty()) continue;
-    command[0] = found;
-    return command;
-  }
-  return {};
-}
-
-}  // namespace pd::ui
 
 namespace {
 
@@ -136,8 +73,8 @@ TfrmMainBase::TfrmMainBase(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMainBase"));
   resize(1366, 740);
 
-  ini_ = std::make_unique<pd::TExtIniFile>(pd::app::Path("zc.ini"));
-  config_ = pd::app::LoadConfig(*ini_);
+  ini_ = std::make_unique<pd::TExtIniFile>(pd::base::Path("zc.ini"));
+  config_ = pd::base::LoadConfig(*ini_);
   undo_ = std::make_unique<pd::TUnDoList>(current_, config_.chkReDo, config_.edtRedoTimes);
   pd::TChipStream::SetWorkSets(&current_, &second_);
 
@@ -454,7 +391,7 @@ bool TfrmMainBase::ExportMatchesTo(const QString& fileName, const QString& mask,
   // Splitting changes the current set: it can be undone.
   if (current_.MultipleCount() > 0) undo_->Snapshot();
   auto message = std::make_shared<std::string>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this] { Progress()->SetText("正在导出投注结果，请稍等 ..."); };
   job.work = [this, message, fileName, mask, autoFill] {
     return pd::ExportChosenMatches(current_, mask.toStdString(), autoFill, fileName.toStdString(), *message);
@@ -463,7 +400,7 @@ bool TfrmMainBase::ExportMatchesTo(const QString& fileName, const QString& mask,
   const bool ok = RunJob(std::move(job));
   if (ok)
     pd::ui::Messenger().Info(QString::fromStdString(*message));
-  else if (!pd::app::CancelFlag().load())
+  else if (!pd::base::CancelFlag().load())
     pd::ui::Messenger().Error(QString::fromStdString(message->empty() ? pd::kExportFailedMessage : *message));
   return ok;
 }
@@ -473,7 +410,7 @@ QString TfrmMainBase::UserFolder() const {
   return QDir(folder).exists() ? folder : QDir::homePath();
 }
 
-bool TfrmMainBase::RunJob(pd::app::Job job) {
+bool TfrmMainBase::RunJob(pd::base::Job job) {
   std::function<void()> prepare = std::move(job.prepare);
   job.prepare = [this, prepare] {
     progress_ = TfrmProgress::Get(this);
@@ -653,12 +590,12 @@ void TfrmMainBase::RunSetJob(const char* prepareText, bool combine) {
     return;
   }
   auto failure = std::make_shared<std::string>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this, prepareText] { Progress()->SetText(prepareText); };
   job.work = [this, combine, failure] {
-    pd::app::IProgressSink* progress = Progress();
+    pd::base::IProgressSink* progress = Progress();
     const bool ok = combine ? current_.CombineMultiples(progress) : current_.SplitMultiples(progress);
-    if (!ok && !pd::app::CancelFlag().load()) *failure = current_.LastError();
+    if (!ok && !pd::base::CancelFlag().load()) *failure = current_.LastError();
     return ok;
   };
   job.finish = [this] { ShowPage(1); };
@@ -682,7 +619,7 @@ void TfrmMainBase::ShowConfigForm() {
   form.exec();
 }
 
-void TfrmMainBase::ApplyConfig(const pd::app::TConfig& config) {
+void TfrmMainBase::ApplyConfig(const pd::base::TConfig& config) {
   config_ = config;
   undo_->SetEnabled(config.chkReDo);
   undo_->SetCapacity(config.edtRedoTimes);
@@ -699,13 +636,13 @@ void TfrmMainBase::SortResult(int tag) {
     return;
   }
   auto failure = std::make_shared<std::string>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this] { Progress()->SetAnimation(false); };
   job.work = [this, tag, failure, odds] {
-    pd::app::IProgressSink* progress = Progress();
+    pd::base::IProgressSink* progress = Progress();
     undo_->Snapshot(progress);
     const bool ok = current_.SortRecords(tag, progress, odds);
-    if (!ok && !pd::app::CancelFlag().load()) *failure = current_.LastError();
+    if (!ok && !pd::base::CancelFlag().load()) *failure = current_.LastError();
     return ok;
   };
   job.finish = [this] { ShowPage(1); };
@@ -721,9 +658,9 @@ void TfrmMainBase::ShrinkResult(int tag) {
   const std::string former = lblResultCount_->text().toStdString();
   const auto start = std::chrono::steady_clock::now();
   auto outcome = std::make_shared<std::pair<int64_t, std::string>>(0, std::string());
-  pd::app::Job job;
+  pd::base::Job job;
   job.work = [this, tag, outcome] {
-    pd::app::IProgressSink* progress = Progress();
+    pd::base::IProgressSink* progress = Progress();
     undo_->Snapshot(progress);
     if (!current_.SplitMultiples(progress)) {
       outcome->first = pd::kShrinkCancelled;
@@ -762,7 +699,7 @@ bool TfrmMainBase::SendToRemovable() {
   const pd::TBinChipF* records = current_.Records();
   for (int32_t k = 0; k < current_.RecordCount(); ++k) text += pd::TAChipFunc::BinChipFToStdStr(records[k]) + "\r\n";
   std::string message;
-  if (!QDir(folder).exists() || !pd::app::WriteFileAtomic(file.toStdString(), text, message)) {
+  if (!QDir(folder).exists() || !pd::base::WriteFileAtomic(file.toStdString(), text, message)) {
     pd::ui::Messenger().Error(
         U("对不起，投注结果保存失败！\r\n请检查软驱(A)已经插入了软盘，并且软盘有足够的空间保存本次投注结果！"));
     return false;
@@ -781,7 +718,7 @@ void TfrmMainBase::ShuffleResult() {
 void TfrmMainBase::OpenInTextEditor() {
   std::string file;
   try {
-    file = pd::app::NewTempName("投注结果.txt");
+    file = pd::base::NewTempName("投注结果.txt");
   } catch (const std::exception&) {
     file.clear();
   }
@@ -794,7 +731,7 @@ void TfrmMainBase::OpenInTextEditor() {
 }
 
 void TfrmMainBase::StartCalculator() {
-  const std::string configured = ini_->ReadString(pd::app::kSystemSection, pd::ui::kCalculatorKey, "");
+  const std::string configured = ini_->ReadString(pd::base::kSystemSection, pd::ui::kCalculatorKey, "");
   QStringList command = pd::ui::FindCalculator(QString::fromStdString(configured));
   if (command.isEmpty() || !pd::ui::StartProgram(command.takeFirst(), command))
     pd::ui::Messenger().Error(U(kProgramMissingMessage));

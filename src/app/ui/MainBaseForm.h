@@ -13,9 +13,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/Config.h"
-#include "app/Runner.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/Config.h"
+#include "base/ui/Desktop.h"
+#include "base/Runner.h"
+#include "base/unt_ExtIniFile.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_UnDoList.h"
 
@@ -31,30 +32,6 @@ class QUrl;
 class TfrmProgress;
 class TfrmCodeStat;
 
-namespace pd::ui {
-// A file dialog filter of the program's form "text|pattern|text|pattern" in Qt's form.
-QString QtFileFilter(const QString& filter);
-
-// How the desktop items reach the desktop: a file is opened by its URL, a
-// program started detached. Each setter puts its function in place (empty
-// puts the real one back) and gives the previous one; tests put their own.
-using UrlOpener = std::function<bool(const QUrl& url)>;
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
-UrlOpener SetUrlOpener(UrlOpener opener);
-ProgramStarter SetProgramStarter(ProgramStarter starter);
-// Opens a file or address on the desktop / starts a program, through the functions in place.
-bool OpenUrl(const QUrl& url);
-bool StartProgram(const QString& program, const QStringList& arguments);
-
-// The calculators tried in turn when none is configured.
-QStringList DefaultCalculators();
-// The command line of the calculator: `configured` (program and arguments)
-// when it is not empty, else the first of DefaultCalculators(); its program
-// resolved on PATH (or as a path). Empty when the program does not exist.
-QStringList FindCalculator(const QString& configured);
-// The key of section "SYSTEM" in "zc.ini" that names the calculator command.
-inline constexpr char kCalculatorKey[] = "Calculator";
-}  // namespace pd::ui
 
 class TfrmMainBase : public QMainWindow {
   Q_OBJECT
@@ -66,7 +43,7 @@ class TfrmMainBase : public QMainWindow {
   pd::TChipStream& CurrentSet() { return current_; }
   pd::TChipStream& SecondSet() { return second_; }
   pd::TUnDoList& UndoList() { return *undo_; }
-  const pd::app::TConfig& Config() const { return config_; }
+  const pd::base::TConfig& Config() const { return config_; }
   int CurrentPage() const { return page_; }
 
  public slots:
@@ -137,7 +114,7 @@ class TfrmMainBase : public QMainWindow {
   // the question and an undo copy).
   bool ExportMatchesTo(const QString& fileName, const QString& mask, bool autoFill);
   // The new settings of the configuration window, in memory.
-  void ApplyConfig(const pd::app::TConfig& config);
+  void ApplyConfig(const pd::base::TConfig& config);
 
  protected:
   // The three numbered panels; the game window fills the first two.
@@ -148,7 +125,7 @@ class TfrmMainBase : public QMainWindow {
   // The user folder, for the file dialogs.
   QString UserFolder() const;
   // Runs a job behind the progress form; gives what the job gave.
-  bool RunJob(pd::app::Job job);
+  bool RunJob(pd::base::Job job);
   // The progress form of the running job (valid from its prepare step on).
   TfrmProgress* Progress() const { return progress_; }
   void UpdateActions();
@@ -166,7 +143,7 @@ class TfrmMainBase : public QMainWindow {
   std::pair<int32_t, int32_t> SelectedRecords() const;
 
   std::unique_ptr<pd::TExtIniFile> ini_;
-  pd::app::TConfig config_;
+  pd::base::TConfig config_;
   pd::TChipStream current_;
   pd::TChipStream second_;
   std::unique_ptr<pd::TUnDoList> undo_;

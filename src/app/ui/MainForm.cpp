@@ -30,32 +30,32 @@
 #include <functional>
 #include <chrono>
 
-#include "app/ProgramHome.h"
-#include "app/Progress.h"
+#include "base/ProgramHome.h"
+#include "base/Progress.h"
 #include "app/ui/AboutForm.h"
-#include "app/ui/CommPanelFrame.h"
-#include "app/ui/ChipModeFrame.h"
+#include "filters/kinds/ui/CommPanelFrame.h"
+#include "construct/ui/ChipModeFrame.h"
 #include "app/ui/FilterSlotsFrame.h"
-#include "app/ui/InputForm.h"
-#include "app/ui/LotFsChipFrame.h"
-#include "app/ui/Messenger.h"
-#include "app/ui/ProgressForm.h"
-#include "app/ui/FltValidateForm.h"
+#include "model/ui/InputForm.h"
+#include "construct/ui/LotFsChipFrame.h"
+#include "base/ui/Messenger.h"
+#include "base/ui/ProgressForm.h"
+#include "verify/ui/FltValidateForm.h"
 #include "app/ui/FuncDll.h"
-#include "app/ui/LotteryDataForm.h"
-#include "app/ui/BatFltSetForm.h"
-#include "app/ui/BatchFltForms.h"
-#include "app/ui/HistoryFilterForms.h"
-#include "app/ui/MediaFilterForms.h"
+#include "data/ui/LotteryDataForm.h"
+#include "filters/engine/ui/BatFltSetForm.h"
+#include "verify/ui/BatchFltForms.h"
+#include "filters/kinds/ui/HistoryFilterForms.h"
+#include "filters/kinds/ui/MediaFilterForms.h"
 #include "filters/kinds/unt_HistoryFilter.h"
-#include "app/ui/OddsFilterForms.h"
-#include "app/ui/PatternFilterForms.h"
-#include "app/ui/StatForms.h"
-#include "app/ui/GroupFilterForm.h"
+#include "filters/kinds/ui/OddsFilterForms.h"
+#include "filters/kinds/ui/PatternFilterForms.h"
+#include "stats/ui/StatForms.h"
+#include "filters/kinds/ui/GroupFilterForm.h"
 #include "model/unt_TextUtil.h"
-#include "app/ui/ResultPrintForm.h"
-#include "app/ui/ShotQueryForm.h"
-#include "app/ui/TolAssistantForm.h"
+#include "output/ui/ResultPrintForm.h"
+#include "verify/ui/ShotQueryForm.h"
+#include "filters/engine/ui/TolAssistantForm.h"
 #include "data/unt_OddsData.h"
 #include "filters/engine/unt_TolAssistant.h"
 #include "filters/kinds/unt_CommFilter.h"
@@ -130,11 +130,11 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   if (auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))) {
     tools->addSeparator();
     QAction* media = tools->addAction(U("媒体过滤模板"), this, [this] {
-      mediaTemplates_.ModeFileEdit(pd::app::Path("Data/ZCMTSet.mtm"), this);
+      mediaTemplates_.ModeFileEdit(pd::base::Path("Data/ZCMTSet.mtm"), this);
     });
     media->setObjectName(QStringLiteral("actMediaTemplates"));
     QAction* compare = tools->addAction(U("媒体对比模板"), this, [this] {
-      compareTemplates_.ModeFileEdit(pd::app::Path("Data/ZCCompSet.mtm"), this);
+      compareTemplates_.ModeFileEdit(pd::base::Path("Data/ZCCompSet.mtm"), this);
     });
     compare->setObjectName(QStringLiteral("actCompareTemplates"));
   }
@@ -142,7 +142,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   help->setObjectName(QStringLiteral("mnuHelp"));
   QAction* helpAction = help->addAction(U("帮助"), this, [this] {
     // The help pages come with the program and are copied into the home at start.
-    const QString page = Q(pd::app::Path("help/index.html"));
+    const QString page = Q(pd::base::Path("help/index.html"));
     if (!QFileInfo(page).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
       pd::ui::Messenger().Error(U("对不起，欲打开的程序不存在！"));
   });
@@ -557,7 +557,7 @@ void TfrmMain::Construct() {
     std::string message;
   };
   auto state = std::make_shared<State>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this, state] {
     Progress()->SetAnimation(true);
     FillChip();
@@ -573,7 +573,7 @@ void TfrmMain::Construct() {
   };
   job.work = [this, state] {
     if (!state->checked) return false;
-    pd::app::IProgressSink* progress = Progress();
+    pd::base::IProgressSink* progress = Progress();
     undo_->Snapshot(progress);
     const auto start = std::chrono::steady_clock::now();
     state->total = chip_.Execute(progress);
@@ -732,7 +732,7 @@ TfrmBaseBatchFlt::TRunAnswer TfrmMain::RunBatch(const pd::TBatchList& list, bool
   const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
   if (!pd::PrepareBatchList(list, ofBatches, ask, prepared, message)) return {Q(message), true};
   auto result = std::make_shared<pd::TBatchRunResult>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this] { Progress()->SetAnimation(false); };
   job.work = [this, result, &list, &prepared, ofBatches] {
     *result = ofBatches ? pd::RunBatBatFilter(current_, second_, list, prepared, Progress(), undo_.get())
@@ -746,7 +746,7 @@ TfrmBaseBatchFlt::TRunAnswer TfrmMain::RunBatch(const pd::TBatchList& list, bool
 }
 
 void TfrmMain::OpenBatchFilter(bool ofBatches) {
-  const QString last = Q(pd::app::Path(ofBatches ? "LastBB.tmp" : "LastBat.tmp"));
+  const QString last = Q(pd::base::Path(ofBatches ? "LastBB.tmp" : "LastBat.tmp"));
   const auto run = [this, ofBatches](const pd::TBatchList& list) { return RunBatch(list, ofBatches); };
   const auto validate = [this, ofBatches](const pd::TBatchList& list) {
     TfrmBatchFltValidate form(ofBatches, list, current_, second_, this);
@@ -794,14 +794,14 @@ void TfrmMain::CommBatchAssistant() {
 
 void TfrmMain::Filter() {
   auto result = std::make_shared<pd::TFilterRunResult>();
-  pd::app::Job job;
+  pd::base::Job job;
   job.prepare = [this] {
     Progress()->SetAnimation(false);
     FillFactory();
   };
   job.work = [this, result] {
     pd::TFilterRunOptions options;
-    const pd::app::SyncToUi sync = pd::ui::GuiThreadSync();
+    const pd::base::SyncToUi sync = pd::ui::GuiThreadSync();
     options.ask = [sync](const std::string& question) {
       bool yes = false;
       sync([&] { yes = pd::ui::Messenger().Ask(Q(question)); });
@@ -978,7 +978,7 @@ void TfrmMain::SavePart(bool chipPart) {
 void TfrmMain::Startup(const QStringList& arguments) {
   std::vector<std::string> args;
   for (const QString& argument : arguments) args.push_back(argument.toStdString());
-  const std::string last = pd::app::Path(pd::app::kLastSchemeFile);
+  const std::string last = pd::base::Path(pd::app::kLastSchemeFile);
   const std::string file = pd::app::StartupScheme(args, config_.autoLoadProj, last);
   if (!file.empty() && LoadSchemeFrom(Q(file)) && file == last) schemeFile_.clear();
   cbxIssue_->setFocus();
@@ -1003,7 +1003,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveWindowState();
-  if (config_.autoLoadProj) WriteScheme(Q(pd::app::Path(pd::app::kLastSchemeFile)));
+  if (config_.autoLoadProj) WriteScheme(Q(pd::base::Path(pd::app::kLastSchemeFile)));
   event->accept();
 }
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/BatchFltForms.h"
+#include "verify/ui/BatchFltForms.h"
 #include "app/ui/MainBaseForm.h"
-#include "app/ui/TemplateEditor.h"
+#include "filters/engine/ui/TemplateEditor.h"
 #include "app/MainWindowModel.h"
 #include "construct/unt_Chip.h"
 #include "data/LotAdoDM.h"

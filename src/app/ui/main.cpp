@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorReport.h"
-#include "app/ProgramHome.h"
-#include "app/TempFolder.h"
+#include "base/ErrorReport.h"
+#include "base/ProgramHome.h"
+#include "base/TempFolder.h"
 #include "app/ui/ExceptionDialog.h"
 #include "app/ui/MainForm.h"
 
@@ -27,7 +27,7 @@ void ShowSystemMessage(const std::string& message, QMessageBox::Icon icon) {
 
 // The picture "soft/splash.jpg" of the program home; a drawn one when it is missing.
 QPixmap SplashPicture() {
-  const QString file = QString::fromStdString(pd::app::Path("soft/splash.jpg"));
+  const QString file = QString::fromStdString(pd::base::Path("soft/splash.jpg"));
   QPixmap picture;
   if (QFileInfo(file).isFile() && picture.load(file)) return picture;
   picture = QPixmap(420, 220);
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv, argv + argc);
   std::optional<std::string> homeOption;
   std::string optionMessage;
-  const bool optionOk = pd::app::TakeHomeOption(args, homeOption, optionMessage);
+  const bool optionOk = pd::base::TakeHomeOption(args, homeOption, optionMessage);
   std::vector<char*> qtArgv;
   for (std::string& arg : args) qtArgv.push_back(arg.data());
   qtArgv.push_back(nullptr);
@@ -63,17 +63,17 @@ int main(int argc, char* argv[]) {
   TPoolDeskApplication app(qtArgc, qtArgv.data());
   pd::ui::InstallExceptionHandler(app);
   QApplication::setApplicationName(QStringLiteral("PoolDesk"));
-  pd::app::SetApplicationTitle(TfrmMain::Title().toStdString());
+  pd::base::SetApplicationTitle(TfrmMain::Title().toStdString());
 
   std::string message;
-  if (!optionOk || !pd::app::PrepareProgramHome(homeOption, message)) {
+  if (!optionOk || !pd::base::PrepareProgramHome(homeOption, message)) {
     ShowSystemMessage(optionOk ? message : optionMessage, QMessageBox::Critical);
     return 1;
   }
   // Missing resources hamper some features but the user's own data still opens.
-  if (!pd::app::InstallResources(POOLDESK_SHARE_DIR, message))
+  if (!pd::base::InstallResources(POOLDESK_SHARE_DIR, message))
     ShowSystemMessage(message, QMessageBox::Warning);
-  if (!pd::app::EnsureTempFolder(message)) {
+  if (!pd::base::EnsureTempFolder(message)) {
     ShowSystemMessage(message, QMessageBox::Critical);
     return 1;
   }

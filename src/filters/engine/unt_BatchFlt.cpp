@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 #include "model/unt_TextUtil.h"
 
 namespace pd {
@@ -52,7 +52,7 @@ bool TBatchFltFactory::LoadFromFile(const std::string& fileName) {
   if (!std::filesystem::is_regular_file(fileName, ec)) return false;
   std::string content;
   std::string message;
-  if (!app::ReadTextFile(fileName, content, message)) return false;
+  if (!base::ReadTextFile(fileName, content, message)) return false;
   const TBatchList list = ParseBatchList(content);
   TotalOn = list.TolOn;
   TotalMin = list.TolMin;

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/Progress.h"
-#include "app/TextCodec.h"
-#include "filters/engine/unt_FltValidate.h"
+#include "base/Progress.h"
+#include "base/TextCodec.h"
 #include "model/unt_AChipFunc.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "results/unt_ChipStream.h"
@@ -30,11 +29,11 @@ std::string Summary(int64_t before, int64_t after) {
   return text;
 }
 
-bool Cancelled() { return app::CancelFlag().load(std::memory_order_relaxed); }
+bool Cancelled() { return base::CancelFlag().load(std::memory_order_relaxed); }
 
 // Undo copy and split of multiples, common to both runs; false ends the run
 // with the result filled in.
-bool Begin(TChipStream& current, TChipStream& deleted, app::IProgressSink* progress, TUnDoList* undo,
+bool Begin(TChipStream& current, TChipStream& deleted, base::IProgressSink* progress, TUnDoList* undo,
            const char* text, TBatchRunResult& result) {
   if (!current.HasBets()) {
     result.refused = true;
@@ -45,7 +44,7 @@ bool Begin(TChipStream& current, TChipStream& deleted, app::IProgressSink* progr
     progress->SetText(text);
     progress->SetPosition(0);
   }
-  app::CancelFlag() = false;
+  base::CancelFlag() = false;
   result.before = current.BetTotal();
   if (undo) result.backedUp = undo->Snapshot(progress);
   if (current.MultipleCount() > 0 && !current.SplitMultiples(progress)) {
@@ -55,7 +54,7 @@ bool Begin(TChipStream& current, TChipStream& deleted, app::IProgressSink* progr
     return false;
   }
   result.before = current.BetTotal();
-  app::CancelFlag() = false;
+  base::CancelFlag() = false;
   (void)deleted;
   return true;
 }
@@ -86,13 +85,13 @@ void Finish(TChipStream& current, TChipStream& deleted, const std::vector<uint8_
 
 bool LoadBatchList(const std::string& fileName, TBatchList& list, std::string& message) {
   std::string content;
-  if (!app::ReadTextFile(fileName, content, message)) return false;
+  if (!base::ReadTextFile(fileName, content, message)) return false;
   list = ParseBatchList(content);
   return true;
 }
 
 bool SaveBatchList(const std::string& fileName, const TBatchList& list, std::string& message) {
-  return app::WriteTextFileGbk(fileName, BatchListText(list), message);
+  return base::WriteTextFileGbk(fileName, BatchListText(list), message);
 }
 
 std::string CheckBatchList(const TBatchList& list) {
@@ -132,7 +131,7 @@ bool PrepareBatchList(const TBatchList& list, bool ofBatches,
 }
 
 TBatchRunResult RunBatchFilter(TChipStream& current, TChipStream& deleted, const TBatchList& list,
-                               const TPreparedBatch& prepared, app::IProgressSink* progress, TUnDoList* undo) {
+                               const TPreparedBatch& prepared, base::IProgressSink* progress, TUnDoList* undo) {
   TBatchRunResult result;
   if (!Begin(current, deleted, progress, undo, "正在进行批量过滤准备，请稍等 ...", result)) return result;
   const int32_t tolMin = list.TolOn ? list.TolMin : 0;
@@ -186,7 +185,7 @@ TBatchRunResult RunBatchFilter(TChipStream& current, TChipStream& deleted, const
 }
 
 TBatchRunResult RunBatBatFilter(TChipStream& current, TChipStream& deleted, const TBatchList& list,
-                                const TPreparedBatch& prepared, app::IProgressSink* progress, TUnDoList* undo) {
+                                const TPreparedBatch& prepared, base::IProgressSink* progress, TUnDoList* undo) {
   TBatchRunResult result;
   if (!Begin(current, deleted, progress, undo, "正在进行批量批量过滤准备，请稍等 ...", result)) return result;
   const int32_t tolMin = list.TolOn ? list.TolMin : 0;
@@ -217,90 +216,6 @@ TBatchRunResult RunBatBatFilter(TChipStream& current, TChipStream& deleted, cons
   }
   Finish(current, deleted, removed, result);
   return result;
-}
-
-bool BatchValidationHtml(const TChipStream& set, const TBatchList& list, const TPreparedBatch& prepared,
-                         bool ofBatches, bool showAll, app::IProgressSink* progress, std::string& html,
-                         std::string& message) {
-  // The bets as singles, in a set of their own.
-  TChipStream singles;
-  singles.AppendExpanded(set.Records(), static_cast<size_t>(set.RecordCount()));
-  const size_t total = static_cast<size_t>(singles.RecordCount());
-  const TBinChipF* records = singles.Records();
-  const size_t entries = ofBatches ? prepared.batches.size() : prepared.schemes.size();
-  const int32_t tolMin = list.TolOn ? list.TolMin : 0;
-  const int32_t tolMax = list.TolOn ? list.TolMax : 0;
-  const int column = ofBatches ? 40 : 50;
-  const std::string width = std::to_string(112 + column * static_cast<int>(entries) + 100);
-  const std::string tableStart = "<table width=\"" + width + "\" align=\"center\" border=\"1\" cellspacing=\"0\" cellpadding=\"" +
-                                 (ofBatches ? "4" : "2") +
-                                 "\" style=\"border-collapse: collapse\" bordercolor=\"#669999\">";
-  std::string header = "<tr bgcolor=\"#C0C0C0\"><td width=\"112\">被校验投注</td>";
-  for (size_t e = 0; e < entries; ++e)
-    header += "<td width=\"" + std::to_string(column) + "\">方案" + std::to_string(e + 1) + "</td>";
-  header += "<td width=\"50\">判定</td><td width=\"50\">容错</td></tr>";
-
-  html = std::string("<head><title>") + (ofBatches ? "澜拓胜负彩批量批量方案过滤校验结果" : "澜拓胜负彩批量方案过滤校验结果") +
-         "</title>" + ValidateHeadStyle() + "\n" + tableStart + header + (ofBatches ? "\n" : "</table>\n");
-  if (progress) {
-    progress->SetMaximum(static_cast<int64_t>(std::max<size_t>(1, total)));
-    progress->SetPosition(0);
-    progress->SetText(ofBatches ? "正在进行批量批量过滤处理，请稍等 ..." : "正在进行批量过滤处理，请稍等 ...");
-  }
-  std::vector<int64_t> rejected(entries, 0);
-  size_t written = 0, left = 0;
-  TCurBet bet;
-  std::string marks;
-  for (size_t i = 0; i < total; ++i) {
-    if (i % 200 == 0) {
-      if (progress) progress->SetPosition(static_cast<int64_t>(i));
-      if (Cancelled()) {
-        message = "批量过滤操作被取消！";
-        return false;
-      }
-    }
-    bet.Set(records[i]);
-    int32_t failures = 0;
-    bool strictFail = false;
-    marks.clear();
-    for (size_t e = 0; e < entries; ++e) {
-      const bool fails = ofBatches ? prepared.batches[e]->Rejects(bet) : prepared.schemes[e]->JudgeBet(bet);
-      if (fails) {
-        ++failures;
-        ++rejected[e];
-        if (!list.Entries[e].InTolerance) strictFail = true;
-      }
-      marks += fails ? "<td><font color=red>×</font></td>" : "<td><font color=blue>√</font></td>";
-    }
-    const bool removed = (!ofBatches && strictFail) || failures < tolMin || failures > tolMax;
-    if (!ofBatches && !showAll && !removed) continue;
-    if (written >= kBatchReportRows) {
-      ++left;
-      continue;
-    }
-    ++written;
-    std::string row = "<tr><td width=\"112\" nowrap>" + TAChipFunc::BinChipFToStdStr(records[i]) + "</td>" + marks +
-                      "<td>" + (removed ? "<font color=red>滤除</font>" : "<font color=blue>保留</font>") + "</td><td>" +
-                      std::to_string(failures) + "</td></tr>";
-    html += ofBatches ? row + "\n" : tableStart + row + "</table>\n";
-  }
-  if (ofBatches) {
-    html += header;
-    html += "<tr><td>过滤注数</td>";
-    for (const int64_t n : rejected) html += "<td>" + std::to_string(n) + "</td>";
-    html += "<td></td><td></td></tr><tr><td>保留注数</td>";
-    for (const int64_t n : rejected) html += "<td>" + std::to_string(static_cast<int64_t>(total) - n) + "</td>";
-    html += "<td></td><td></td></tr>";
-  }
-  if (left > 0) {
-    const std::string note = "<tr><td colspan=\"" + std::to_string(entries + 3) + "\">另有 " + std::to_string(left) +
-                             " 注未列出。</td></tr>";
-    html += ofBatches ? note : tableStart + note + "</table>\n";
-  }
-  if (ofBatches) html += "</table>\n";
-  html += "</body></html>\n";
-  if (progress) progress->SetPosition(static_cast<int64_t>(total));
-  return true;
 }
 
 }  // namespace pd

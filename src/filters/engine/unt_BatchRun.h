@@ -15,7 +15,7 @@ namespace pd {
 
 class TChipStream;
 class TUnDoList;
-namespace app {
+namespace base {
 class IProgressSink;
 }
 
@@ -49,18 +49,8 @@ bool PrepareBatchList(const TBatchList& list, bool ofBatches,
 // The batch run over the set's single bets (multiples are split first); the
 // removed bets go to `deleted`. A cancel leaves both sets as they were (the split stays).
 TBatchRunResult RunBatchFilter(TChipStream& current, TChipStream& deleted, const TBatchList& list,
-                               const TPreparedBatch& prepared, app::IProgressSink* progress, TUnDoList* undo);
+                               const TPreparedBatch& prepared, base::IProgressSink* progress, TUnDoList* undo);
 TBatchRunResult RunBatBatFilter(TChipStream& current, TChipStream& deleted, const TBatchList& list,
-                                const TPreparedBatch& prepared, app::IProgressSink* progress, TUnDoList* undo);
-
-// The batch validation report over the set's bets (multiples expanded; the set
-// is not changed): one column per entry with its verdict on each bet, then
-// "滤除"/"保留" and the count. With `showAll` off only removed bets get a row; at
-// most kBatchReportRows rows are written, the rest counted in a closing row.
-// False with a message when cancelled.
-inline constexpr size_t kBatchReportRows = 20000;
-bool BatchValidationHtml(const TChipStream& set, const TBatchList& list, const TPreparedBatch& prepared,
-                         bool ofBatches, bool showAll, app::IProgressSink* progress, std::string& html,
-                         std::string& message);
+                                const TPreparedBatch& prepared, base::IProgressSink* progress, TUnDoList* undo);
 
 }  // namespace pd

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <map>
 
-#include "app/ProgramHome.h"
-#include "app/TempFolder.h"
-#include "app/TextCodec.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/ProgramHome.h"
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
+#include "base/unt_ExtIniFile.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_TextUtil.h"
@@ -67,7 +67,7 @@ std::string Key(const std::string& path) {
 
 // A name that can be a key of the settings file and a row of the window.
 bool UsableName(const std::string& name) {
-  if (name.empty() || name.size() > 200 || name.front() == '[' || !app::IsValidUtf8(name)) return false;
+  if (name.empty() || name.size() > 200 || name.front() == '[' || !base::IsValidUtf8(name)) return false;
   if (name.find(kPluginFieldSeparator) != std::string::npos) return false;
   return std::none_of(name.begin(), name.end(),
                       [](char c) { return c == '=' || (static_cast<unsigned char>(c) < 0x20); });
@@ -75,7 +75,7 @@ bool UsableName(const std::string& name) {
 
 // Version and author: cut to what fits in one value of the entry.
 std::string CleanField(std::string text) {
-  if (!app::IsValidUtf8(text)) return {};
+  if (!base::IsValidUtf8(text)) return {};
   size_t at;
   while ((at = text.find(kPluginFieldSeparator)) != std::string::npos) text.erase(at, 3);
   std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -118,12 +118,12 @@ std::string ResolvePluginPath(const std::string& storedPath) {
   const std::string path(TrimBlanks(storedPath));
   if (path.empty()) return {};
   if (path.front() == '/') return path;
-  if (app::ProgramHome().empty()) return path;
-  return app::Path(path);
+  if (base::ProgramHome().empty()) return path;
+  return base::Path(path);
 }
 
 std::string StorePluginPath(const std::string& fullPath) {
-  const std::string home = app::ProgramHome();
+  const std::string home = base::ProgramHome();
   if (home.empty()) return fullPath;
   const std::string prefix = home.back() == '/' ? home : home + "/";
   if (fullPath.size() > prefix.size() && fullPath.compare(0, prefix.size(), prefix) == 0)
@@ -295,9 +295,9 @@ bool TDllFilterBase::OpenLibrary() {
       // Already loaded by another filter: this one gets a copy of its own in
       // the program folder (a private one when there is no program folder).
       --Instances().inUse[key];
-      const std::string base = "~dll" + std::to_string(counter) + "-" + app::UniqueId() + ".tmp";
+      const std::string base = "~dll" + std::to_string(counter) + "-" + base::UniqueId() + ".tmp";
       std::error_code ec;
-      path = app::ProgramHome().empty() ? app::NewTempName(base) : app::Path(base);
+      path = base::ProgramHome().empty() ? base::NewTempName(base) : base::Path(base);
       if (!fs::copy_file(libraryPath_, path, fs::copy_options::overwrite_existing, ec)) path.clear();
       copy = true;
     }
@@ -313,7 +313,7 @@ bool TDllFilterBase::OpenLibrary() {
     Report(kPluginLoadFailed + libraryPath_);
     return false;
   }
-  if (copy) app::RegisterTempFile(path);
+  if (copy) base::RegisterTempFile(path);
   loadedPath_ = copy ? path : key;
   isCopy_ = copy;
   return true;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "results/unt_ChipStream.h"
 #include "results/unt_UnDoList.h"
@@ -27,7 +27,7 @@ struct Slice {
 // Judges one run of records, a block at a time. Progress goes out from the
 // first slice only, about a hundred times a run, and the cancel flag is read
 // there too.
-void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, app::IProgressSink* progress,
+void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, base::IProgressSink* progress,
                 bool reports) {
   const std::vector<TFilter*> filters = factory.List();
   uint8_t* kept = slice.kept;
@@ -51,7 +51,7 @@ void JudgeSlice(const TFilterFactory& factory, Slice& slice, size_t step, app::I
     bool stop = false;
     for (; nextLook < begin + n && !stop; nextLook += step) {
       if (reports && progress) progress->SetPosition(static_cast<int64_t>(nextLook + 1));
-      stop = app::CancelFlag().load(std::memory_order_relaxed);
+      stop = base::CancelFlag().load(std::memory_order_relaxed);
     }
     if (stop) {
       slice.cancelled = true;
@@ -74,7 +74,7 @@ TFilterRunResult RunFilter(TChipStream& current, TChipStream& deleted, TFilterFa
                            const TFilterRunOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  app::IProgressSink* progress = options.progress;
+  base::IProgressSink* progress = options.progress;
   TFilterRunResult result;
   result.before = current.BetTotal();
 
@@ -95,7 +95,7 @@ TFilterRunResult RunFilter(TChipStream& current, TChipStream& deleted, TFilterFa
   if (options.undo) result.backedUp = options.undo->Snapshot(progress);
   if (current.MultipleCount() > 0 && !current.SplitMultiples(progress)) {
     // The split leaves the set whole when it stops.
-    result.cancelled = app::CancelFlag().load();
+    result.cancelled = base::CancelFlag().load();
     result.summary = result.cancelled ? kRunCancelledMessage : current.LastError();
     if (!result.cancelled) result.refused = true;
     return result;
@@ -107,7 +107,7 @@ TFilterRunResult RunFilter(TChipStream& current, TChipStream& deleted, TFilterFa
     progress->ShowStep("进行过滤处理");
     progress->SetPosition(0);
   }
-  app::CancelFlag() = false;
+  base::CancelFlag() = false;
   deleted.Clear();
 
   // Kept and deleted bets go straight into the images of the two new sets.

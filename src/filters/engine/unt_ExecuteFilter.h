@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace pd::app {
+namespace pd::base {
 class IProgressSink;
 }
 
@@ -24,7 +24,7 @@ inline constexpr const char* kRunCancelledMessage = "过滤操作被取消！";
 struct TFilterRunOptions {
   // The question for a filter that fails to prepare; Yes goes on.
   std::function<bool(const std::string& question)> ask;
-  app::IProgressSink* progress = nullptr;
+  base::IProgressSink* progress = nullptr;
   TUnDoList* undo = nullptr;
   // Judge on this many threads (the outcome is the same for any number).
   int threads = 1;

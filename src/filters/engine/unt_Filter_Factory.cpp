@@ -3,9 +3,9 @@
 #include <charconv>
 #include <filesystem>
 
-#include "app/TempFolder.h"
-#include "app/TextCodec.h"
-#include "data/unt_ExtIniFile.h"
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
+#include "base/unt_ExtIniFile.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "filters/kinds/unt_GroupFilter.h"
 #include "filters/kinds/unt_HistoryFilter.h"
@@ -218,10 +218,10 @@ bool TFilterFactory::JudgeBet(const TCurBet& bet) const { return pd::JudgeBet(Li
 
 std::string StoreLongCondition(const std::string& condition, const std::string& name) {
   if (condition.size() <= kLongConditionLimit) return condition;
-  const std::string file = app::NewTempName("~" + name + "-" + app::UniqueId() + ".mod");
+  const std::string file = base::NewTempName("~" + name + "-" + base::UniqueId() + ".mod");
   std::string message;
   // Should the file not be written, the field keeps the text itself.
-  if (!app::WriteFileAtomic(file, condition, message)) return condition;
+  if (!base::WriteFileAtomic(file, condition, message)) return condition;
   return file;
 }
 
@@ -231,12 +231,12 @@ std::string ResolveCondition(const std::string& fieldText) {
   // that happens to hold ".mod" is a condition.
   std::error_code ec;
   const std::filesystem::path path(fieldText);
-  const std::filesystem::path folder(app::TempFolderPath());
+  const std::filesystem::path folder(base::TempFolderPath());
   if (path.parent_path() != folder || !path.filename().string().starts_with("~") ||
       !path.filename().string().ends_with(".mod"))
     return fieldText;
   std::string content, message;
-  if (!std::filesystem::is_regular_file(path, ec) || !app::ReadFileBytes(fieldText, content, message)) return {};
+  if (!std::filesystem::is_regular_file(path, ec) || !base::ReadFileBytes(fieldText, content, message)) return {};
   return content;
 }
 

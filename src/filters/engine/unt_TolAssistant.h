@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "model/unt_Draws.h"
+
 namespace pd {
 
 class TFilter;
 class TFilterFactory;
-
-struct TDraw {
-  std::string issue;   // "2024001"
-  std::string result;  // 14 codes
-};
 
 struct TTolRow {
   std::string issue;   // without its first two characters

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <smmintrin.h>
 
-#include "data/LotAdoDM.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_BetPack.h"
 #include "model/unt_TextUtil.h"
@@ -101,21 +100,6 @@ TPastDrawsSource SetPastDrawsSource(TPastDrawsSource replacement) {
   TPastDrawsSource previous = std::move(source);
   source = std::move(replacement);
   return previous;
-}
-
-TPastDraws ReadPastDraws(TdmLottery& dm, const std::string& currentIssue) {
-  TPastDraws draws;
-  const std::string current(TrimBlanks(currentIssue));
-  dm.ForEachRow("SELECT LotIssue, Result FROM FL_Issue ORDER BY LotIssue DESC", {}, [&](const TDbRow& row) {
-    const std::string issue(TrimBlanks(row.Str("LotIssue")));
-    if (!current.empty() && issue >= current) return true;
-    const std::string result(TrimBlanks(row.Str("Result")));
-    draws.back.push_back(result);
-    if (result.size() >= 13) draws.drawn.push_back(result);
-    return true;
-  });
-  std::reverse(draws.drawn.begin(), draws.drawn.end());
-  return draws;
 }
 
 uint32_t SharedPositions(const TBinChipF& a, const TBinChipF& b) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "filters/engine/unt_Filter_Base.h"
+#include "model/unt_Draws.h"
 #include "model/unt_LotFunc.h"
 #include "model/unt_LotteryDef.h"
 
@@ -36,16 +37,6 @@ inline constexpr const char* kHisItemFilterName = "历史指标排除过滤";
 inline constexpr const char* kSameItemFilterName = "相同指标过滤";
 inline constexpr const char* kIncompleteHistoryMessage = "对不起，历史开奖结果不完整，请检查！";
 
-// The draws before the current issue.
-struct TPastDraws {
-  // Results of the drawn issues (at least 13 characters after trimming),
-  // oldest first, trimmed.
-  std::vector<std::string> drawn;
-  // One trimmed result per issue, newest first (0 = the issue just before the
-  // current one); empty for an issue not drawn.
-  std::vector<std::string> back;
-};
-
 // Where the history kinds read the past draws when they are prepared. One for
 // the whole process: whoever owns the issue history and knows the current
 // issue (the main window) sets it.
@@ -58,10 +49,6 @@ struct TPastDrawsSource {
 // Replaces the source; an empty one leaves the history kinds unpreparable.
 // Answers the source it replaced.
 TPastDrawsSource SetPastDrawsSource(TPastDrawsSource source);
-
-// The draws before `currentIssue` in the lottery database; with no current
-// issue every issue counts as past.
-TPastDraws ReadPastDraws(TdmLottery& dm, const std::string& currentIssue);
 
 // Positions (bit i = match i + 1) at which the two records share a code.
 uint32_t SharedPositions(const TBinChipF& a, const TBinChipF& b);

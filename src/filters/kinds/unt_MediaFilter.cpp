@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/TextCodec.h"
+#include "base/TextCodec.h"
 #include "filters/kinds/unt_CommFilter.h"
 #include "model/unt_AChipFunc.h"
 #include "model/unt_TextUtil.h"
@@ -267,7 +267,7 @@ bool TSupMTFilter::ParseHeader() {
   if (Condition.size() < kFileNameLimit && Condition.find(".zsm", 1) != std::string::npos) {
     const std::string fileName(TrimBlanks(Condition));
     std::string content, message;
-    if (!app::ReadTextFile(fileName, content, message)) content.clear();
+    if (!base::ReadTextFile(fileName, content, message)) content.clear();
     Condition = content;
   }
   return TSupFilter::ParseHeader();

@@ -1,0 +1,149 @@
+#include "filters/engine/ui/FltLinesFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/ui/DialogParts.h"
+#include "base/ui/Messenger.h"
+#include "filters/engine/unt_Filter_Base.h"
+#include "filters/engine/unt_Filter_Factory.h"
+
+namespace {
+QString U(const char* text) { return QString::fromUtf8(text); }
+}  // namespace
+
+TfraLevelTol::TfraLevelTol(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  chkLevelTol_ = new QCheckBox(this);
+  chkLevelTol_->setObjectName(QStringLiteral("chkLevelTol"));
+  cbxLevelTolMin_ = new QComboBox(this);
+  cbxLevelTolMin_->setObjectName(QStringLiteral("cbxLevelTolMin"));
+  cbxLevelTolMax_ = new QComboBox(this);
+  cbxLevelTolMax_->setObjectName(QStringLiteral("cbxLevelTolMax"));
+  pd::ui::FillCountList(cbxLevelTolMin_, 42);
+  pd::ui::FillCountList(cbxLevelTolMax_, 42);
+  row->addWidget(chkLevelTol_);
+  row->addWidget(cbxLevelTolMin_);
+  row->addWidget(new QLabel(U("≤本级容错≤"), this));
+  row->addWidget(cbxLevelTolMax_);
+  row->addStretch(1);
+}
+
+bool TfraLevelTol::On() const { return chkLevelTol_->isChecked(); }
+
+void TfraLevelTol::Set(bool on, int min, int max) {
+  chkLevelTol_->setChecked(on);
+  cbxLevelTolMin_->setCurrentIndex(std::clamp(min, 0, 42));
+  cbxLevelTolMax_->setCurrentIndex(std::clamp(max, 0, 42));
+}
+
+QString TfraLevelTol::Join(QStringList lines) const {
+  if (chkLevelTol_->isChecked() && !lines.isEmpty())
+    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxLevelTolMin_->currentIndex()).arg(cbxLevelTolMax_->currentIndex()));
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void TfraLevelTol::Take(std::vector<std::string>& lines) {
+  chkLevelTol_->setChecked(false);
+  int32_t min = 0, max = 0;
+  if (!lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max)) {
+    Set(true, min, max);
+    lines.erase(lines.begin());
+  }
+}
+
+TfraFltLines::TfraFltLines(TfraLevelTol* tolerance, QWidget* parent) : QWidget(parent), tolerance_(tolerance) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  lstCondition_ = new QListWidget(this);
+  lstCondition_->setObjectName(QStringLiteral("lstCondition"));
+  lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lstCondition_->setMinimumWidth(300);
+  layout->addWidget(lstCondition_, 1);
+  lblPosition_ = new QLabel(this);
+  lblPosition_->setObjectName(QStringLiteral("lblPosition"));
+  layout->addWidget(lblPosition_);
+  connect(lstCondition_, &QListWidget::currentRowChanged, this, &TfraFltLines::ShowPosition);
+  ShowPosition();
+}
+
+QStringList TfraFltLines::Lines() const {
+  QStringList lines;
+  for (int i = 0; i < lstCondition_->count(); ++i) lines << lstCondition_->item(i)->text();
+  return lines;
+}
+
+void TfraFltLines::SetLines(const QStringList& lines) {
+  lstCondition_->clear();
+  lstCondition_->addItems(lines);
+  ShowPosition();
+}
+
+QString TfraFltLines::Text() const {
+  return tolerance_ != nullptr ? tolerance_->Join(Lines()) : Lines().join(QStringLiteral("\r\n"));
+}
+
+void TfraFltLines::SetText(const QString& condition) {
+  std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
+  if (tolerance_ != nullptr) tolerance_->Take(lines);
+  lstCondition_->clear();
+  for (const std::string& line : lines) lstCondition_->addItem(QString::fromStdString(line));
+  ShowPosition();
+}
+
+void TfraFltLines::AddLine(const QString& line, bool askRepeat) {
+  if (line.isEmpty()) return;
+  if (askRepeat && !lstCondition_->findItems(line, Qt::MatchExactly).isEmpty() &&
+      !pd::ui::Messenger().Ask(U("当前过滤条件已经存在，确实需要再次添加吗？")))
+    return;
+  lstCondition_->addItem(line);
+  ShowPosition();
+}
+
+void TfraFltLines::ReplaceLine(const QString& line) {
+  if (line.isEmpty()) return;
+  if (QListWidgetItem* item = lstCondition_->currentItem())
+    item->setText(line);
+  else
+    lstCondition_->addItem(line);
+  ShowPosition();
+}
+
+void TfraFltLines::DeleteLines() {
+  qDeleteAll(lstCondition_->selectedItems());
+  ShowPosition();
+}
+
+void TfraFltLines::ClearLines() {
+  lstCondition_->clear();
+  ShowPosition();
+}
+
+void TfraFltLines::AddNew(const QStringList& lines) {
+  for (const QString& line : lines)
+    if (lstCondition_->findItems(line, Qt::MatchExactly).isEmpty()) lstCondition_->addItem(line);
+  ShowPosition();
+}
+
+void TfraFltLines::ShowPosition() {
+  lblPosition_->setText(U("当前序号/总数：%1/%2").arg(lstCondition_->currentRow() + 1).arg(lstCondition_->count()));
+}
+
+bool TfraFltLines::Readable(const std::string& kindName) const {
+  if (lstCondition_->count() == 0) return true;
+  pd::TFilterFactory factory;
+  pd::TFilter* filter = factory.FindOrCreate(kindName);
+  filter->Condition = Text().toStdString();
+  if (pd::Prepare(*filter)) return true;
+  pd::ui::Messenger().Warn(U("对不起，过滤条件设置错误，请检查！"));
+  return false;
+}

@@ -1,0 +1,671 @@
+#include "stats/ui/StatForms.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "base/ProgramHome.h"
+#include "base/TextCodec.h"
+#include "base/ui/DialogParts.h"
+#include "base/ui/Messenger.h"
+#include "base/unt_ExtIniFile.h"
+#include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
+#include "data/unt_OddsData.h"
+#include "model/unt_LotFunc.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr const char* kSection = "LotStat";
+constexpr const char* kTemplateFile = "Soft/StatMod.htm";
+constexpr const char* kPageFile = "Soft/~temp.htm";
+
+// "$BBGGRR" (hexadecimal after "$") or a decimal number; otherwise the default.
+unsigned ReadColor(const pd::TExtIniFile& ini, const char* key, unsigned fallback) {
+  const QString text = Q(ini.ReadString(kSection, key, "")).trimmed();
+  if (text.isEmpty()) return fallback;
+  bool ok = false;
+  const unsigned value = text.startsWith(QLatin1Char('$')) ? text.mid(1).toUInt(&ok, 16) : text.toUInt(&ok, 10);
+  return ok ? (value & 0xFFFFFF) : fallback;
+}
+
+QColor ToQColor(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+unsigned FromQColor(const QColor& color) {
+  return static_cast<unsigned>(color.red()) | (static_cast<unsigned>(color.green()) << 8) |
+         (static_cast<unsigned>(color.blue()) << 16);
+}
+QString ColorText(unsigned bgr) { return QStringLiteral("$%1").arg(bgr, 6, 16, QLatin1Char('0')).toUpper(); }
+
+void ClearChart(QChart* chart) {
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+}
+
+QPushButton* ToolButton(QWidget* parent, const char* name, const char* caption, const char* key = nullptr) {
+  auto* button = new QPushButton(U(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  if (key != nullptr) {
+    button->setToolTip(U(caption) + QStringLiteral(" (") + QString::fromLatin1(key) + QLatin1Char(')'));
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), parent);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+  }
+  return button;
+}
+
+// A value axis over [low, high] with whole-numbered ticks, about ten of them.
+QValueAxis* WholeAxis(double low, double high) {
+  auto* axis = new QValueAxis;
+  axis->setRange(low, high);
+  axis->setLabelFormat(QStringLiteral("%d"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(low);
+  axis->setTickInterval(std::max(1.0, std::ceil((high - low) / 10)));
+  return axis;
+}
+
+void ShowColor(QPushButton* button, unsigned bgr) {
+  button->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(bgr).name()));
+}
+
+}  // namespace
+
+// ---- settings ---------------------------------------------------------------
+
+TStatSettings TStatSettings::Load(const pd::TExtIniFile& ini) {
+  TStatSettings s;
+  s.lineWide = std::clamp(ini.ReadInteger(kSection, "LineWide", 1), 1, 10);
+  s.graphBgColor = ReadColor(ini, "GraphBgColor", 0xFFFFFF);
+  s.lineColor1 = ReadColor(ini, "LineColor1", 255);
+  s.defaultIssues = std::clamp(ini.ReadInteger(kSection, "DefaultIssues", 30), 1, 9999);
+  return s;
+}
+
+void TStatSettings::Save(pd::TExtIniFile& ini) const {
+  ini.WriteInteger(kSection, "LineWide", lineWide);
+  ini.WriteString(kSection, "GraphBgColor", ColorText(graphBgColor).toStdString());
+  ini.WriteString(kSection, "LineColor1", ColorText(lineColor1).toStdString());
+  ini.WriteInteger(kSection, "DefaultIssues", defaultIssues);
+}
+
+TfrmStatConfig::TfrmStatConfig(pd::TExtIniFile& ini, QWidget* parent) : QDialog(parent), ini_(ini) {
+  setObjectName(QStringLiteral("frmStatConfig"));
+  setWindowTitle(U("统计参数设置"));
+  const TStatSettings settings = TStatSettings::Load(ini_);
+  bgColor_ = settings.graphBgColor;
+  lineColor_ = settings.lineColor1;
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  spnLineWide_ = new QSpinBox(this);
+  spnLineWide_->setObjectName(QStringLiteral("spnLineWide"));
+  spnLineWide_->setRange(1, 10);
+  spnLineWide_->setValue(settings.lineWide);
+  btnBgColor_ = new QPushButton(this);
+  btnBgColor_->setObjectName(QStringLiteral("btnGraphBgColor"));
+  btnLineColor_ = new QPushButton(this);
+  btnLineColor_->setObjectName(QStringLiteral("btnLineColor"));
+  ShowColor(btnBgColor_, bgColor_);
+  ShowColor(btnLineColor_, lineColor_);
+  spnIssues_ = new QSpinBox(this);
+  spnIssues_->setObjectName(QStringLiteral("spnDefaultIssues"));
+  spnIssues_->setRange(1, 9999);
+  spnIssues_->setValue(settings.defaultIssues);
+  grid->addWidget(new QLabel(U("线条粗细："), this), 0, 0);
+  grid->addWidget(spnLineWide_, 0, 1);
+  grid->addWidget(new QLabel(U("图案底色："), this), 1, 0);
+  grid->addWidget(btnBgColor_, 1, 1);
+  grid->addWidget(new QLabel(U("线条颜色："), this), 2, 0);
+  grid->addWidget(btnLineColor_, 2, 1);
+  grid->addWidget(new QLabel(U("彩票默认统计期数："), this), 3, 0);
+  grid->addWidget(spnIssues_, 3, 1);
+  layout->addLayout(grid);
+  layout->addWidget(pd::ui::OkCancelButtons(this));
+  const auto pick = [this](QPushButton* button, unsigned& color) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), this);
+    if (!chosen.isValid()) return;
+    color = FromQColor(chosen);
+    ShowColor(button, color);
+  };
+  connect(btnBgColor_, &QPushButton::clicked, this, [this, pick] { pick(btnBgColor_, bgColor_); });
+  connect(btnLineColor_, &QPushButton::clicked, this, [this, pick] { pick(btnLineColor_, lineColor_); });
+}
+
+void TfrmStatConfig::accept() {
+  TStatSettings settings;
+  settings.lineWide = spnLineWide_->value();
+  settings.graphBgColor = bgColor_;
+  settings.lineColor1 = lineColor_;
+  settings.defaultIssues = spnIssues_->value();
+  settings.Save(ini_);
+  QDialog::accept();
+}
+
+// ---- the frame --------------------------------------------------------------
+
+TfrmStatBase::TfrmStatBase(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                           QWidget* parent)
+    : QDialog(parent), issues_(issues), ini_(ini), settings_(TStatSettings::Load(ini)) {
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  resize(980, 640);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(new QLabel(U("统计范围："), this));
+  cbxStart_ = new QComboBox(this);
+  cbxStart_->setObjectName(QStringLiteral("cbxStartIssue"));
+  cbxEnd_ = new QComboBox(this);
+  cbxEnd_->setObjectName(QStringLiteral("cbxEndIssue"));
+  tools->addWidget(cbxStart_);
+  tools->addWidget(new QLabel(U("至"), this));
+  tools->addWidget(cbxEnd_);
+  struct ToolDef {
+    const char* name;
+    const char* caption;
+    const char* key;
+    void (TfrmStatBase::*action)();
+  };
+  const ToolDef defs[] = {
+      {"btnRefresh", "刷新", nullptr, &TfrmStatBase::Refresh},
+      {"btnZoomIn", "放大", "=", &TfrmStatBase::ZoomIn},
+      {"btnZoomOut", "缩小", "-", &TfrmStatBase::ZoomOut},
+      {"btnBack", "后退", ",", &TfrmStatBase::Back},
+      {"btnForward", "前进", ".", &TfrmStatBase::Forward},
+  };
+  for (const ToolDef& def : defs) {
+    QPushButton* button = ToolButton(this, def.name, def.caption, def.key);
+    connect(button, &QPushButton::clicked, this, def.action);
+    tools->addWidget(button);
+  }
+  const std::pair<const char*, View> viewDefs[] = {
+      {"btnHistogram", View::Histogram}, {"btnTrend", View::Trend}, {"btnTable", View::Table}};
+  const char* viewCaptions[] = {"直方图", "走势图", "统计表"};
+  for (int i = 0; i < 3; ++i) {
+    QPushButton* button = ToolButton(this, viewDefs[i].first, viewCaptions[i]);
+    const View view = viewDefs[i].second;
+    connect(button, &QPushButton::clicked, this, [this, view] { ShowView(view); });
+    tools->addWidget(button);
+  }
+  const ToolDef more[] = {
+      {"btnSave", "保存统计图表", nullptr, &TfrmStatBase::SaveView},
+      {"btnPrint", "打印统计图表", nullptr, &TfrmStatBase::PrintView},
+      {"btnConfig", "参数设置", nullptr, &TfrmStatBase::Configure},
+  };
+  for (const ToolDef& def : more) {
+    QPushButton* button = ToolButton(this, def.name, def.caption, def.key);
+    connect(button, &QPushButton::clicked, this, def.action);
+    tools->addWidget(button);
+  }
+  tools->addStretch(1);
+  layout->addLayout(tools);
+
+  body_ = new QWidget(this);
+  auto* bodyLayout = new QHBoxLayout(body_);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  views_ = new QStackedWidget(body_);
+  txtPage_ = new QTextBrowser(views_);
+  txtPage_->setObjectName(QStringLiteral("txtPage"));
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  chtStat_ = new QChartView(chart, views_);
+  chtStat_->setObjectName(QStringLiteral("chtStat"));
+  chtStat_->setRenderHint(QPainter::Antialiasing);
+  views_->addWidget(txtPage_);
+  views_->addWidget(chtStat_);
+  bodyLayout->addWidget(views_, 1);
+  layout->addWidget(body_, 1);
+
+  if (issues_ != nullptr) {
+    QStringList list;
+    for (const QString& line : Q(issues_->GetIssueList(true)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      list << line.trimmed();
+    cbxStart_->addItems(list);
+    cbxEnd_->addItems(list);
+    if (!list.isEmpty()) {
+      const int end = std::max(0, static_cast<int>(list.indexOf(currentIssue)));
+      SetRange(std::min(end + settings_.defaultIssues - 1, static_cast<int>(list.size()) - 1), end);
+    }
+  }
+  ApplySettings();
+}
+
+QString TfrmStatBase::StartIssue() const { return cbxStart_->currentText(); }
+QString TfrmStatBase::EndIssue() const { return cbxEnd_->currentText(); }
+
+void TfrmStatBase::SetRange(int startIndex, int endIndex) {
+  const int last = cbxStart_->count() - 1;
+  if (last < 0) return;
+  cbxStart_->setCurrentIndex(std::clamp(startIndex, 0, last));
+  cbxEnd_->setCurrentIndex(std::clamp(endIndex, 0, last));
+}
+
+void TfrmStatBase::Refresh() {
+  if (item_ < 0) {
+    pd::ui::Messenger().Warn(U("对不起，请在左边栏目中选择要统计的项目！"));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  RunItem(item_);
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmStatBase::ShowView(View view) {
+  view_ = view;
+  Refresh();
+}
+
+// The list is newest first: "older" is a larger position.
+void TfrmStatBase::ZoomIn() {
+  SetRange(cbxStart_->currentIndex() + 5, cbxEnd_->currentIndex() - 5);
+  Refresh();
+}
+
+void TfrmStatBase::ZoomOut() {
+  const int start = std::max(0, cbxStart_->currentIndex() - 5);
+  int end = cbxEnd_->currentIndex();
+  end = end < start ? std::min(end + 5, start) : start;
+  SetRange(start, end);
+  Refresh();
+}
+
+void TfrmStatBase::Back() {
+  if (cbxStart_->currentIndex() < cbxStart_->count() - 1)
+    SetRange(cbxStart_->currentIndex() + 1, cbxEnd_->currentIndex() + 1);
+  Refresh();
+}
+
+void TfrmStatBase::Forward() {
+  if (cbxEnd_->currentIndex() > 0) SetRange(cbxStart_->currentIndex() - 1, cbxEnd_->currentIndex() - 1);
+  Refresh();
+}
+
+std::vector<pd::TDraw> TfrmStatBase::RangeDraws() const {
+  if (issues_ == nullptr || StartIssue().isEmpty() || EndIssue().isEmpty()) return {};
+  return issues_->DrawsBetween(StartIssue().toStdString(), EndIssue().toStdString());
+}
+
+void TfrmStatBase::ShowPage(const QString& caption, const std::string& rows) {
+  std::string templ;
+  QFile file(Q(pd::base::Path(kTemplateFile)));
+  if (file.open(QIODevice::ReadOnly)) templ = QString::fromUtf8(file.readAll()).toStdString();
+  const std::string content = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n" + rows + "</table>";
+  page_ = Q(pd::StatPage(templ, caption.toStdString(), content,
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd H:mm:ss")).toStdString()));
+  std::string message;
+  pd::base::WriteFileAtomic(pd::base::Path(kPageFile), page_.toStdString(), message);
+  txtPage_->setHtml(page_);
+  views_->setCurrentWidget(txtPage_);
+}
+
+void TfrmStatBase::ShowTrend(const QString& caption, const std::vector<pd::TStatPoint>& points) {
+  QChart* chart = chtStat_->chart();
+  ClearChart(chart);
+  chart->setTitle(caption);
+  auto* line = new QLineSeries;
+  QPen pen(ToQColor(settings_.lineColor1));
+  pen.setWidth(settings_.lineWide);
+  line->setPen(pen);
+  QStringList labels;
+  double low = 0, high = 1;
+  for (size_t i = 0; i < points.size(); ++i) {
+    line->append(static_cast<double>(i), points[i].y);
+    labels << Q(points[i].label);
+    low = std::min(low, points[i].y);
+    high = std::max(high, points[i].y);
+  }
+  chart->addSeries(line);
+  auto* x = new QBarCategoryAxis;
+  x->append(labels);
+  x->setLabelsAngle(-90);
+  auto* y = WholeAxis(std::floor(low), std::ceil(high) + 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  line->attachAxis(x);
+  line->attachAxis(y);
+  views_->setCurrentWidget(chtStat_);
+}
+
+void TfrmStatBase::ShowHistogram(const QString& caption, const std::vector<pd::TStatBin>& bins) {
+  QChart* chart = chtStat_->chart();
+  ClearChart(chart);
+  chart->setTitle(caption);
+  auto* set = new QBarSet(U("期数"));
+  set->setColor(ToQColor(settings_.lineColor1));
+  QStringList labels;
+  int most = 1;
+  for (const pd::TStatBin& bin : bins) {
+    *set << bin.count;
+    labels << QString::number(bin.label, 'g', 6);
+    most = std::max(most, bin.count);
+  }
+  auto* series = new QBarSeries;
+  series->append(set);
+  series->setLabelsVisible(true);
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(labels);
+  auto* y = WholeAxis(0, most + 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  views_->setCurrentWidget(chtStat_);
+}
+
+void TfrmStatBase::ApplySettings() {
+  chtStat_->chart()->setBackgroundBrush(ToQColor(settings_.graphBgColor));
+  for (QAbstractSeries* series : chtStat_->chart()->series()) {
+    if (auto* line = qobject_cast<QLineSeries*>(series)) {
+      QPen pen(ToQColor(settings_.lineColor1));
+      pen.setWidth(settings_.lineWide);
+      line->setPen(pen);
+    }
+  }
+}
+
+void TfrmStatBase::SaveView() {
+  if (views_->currentWidget() == chtStat_) {
+    QString file = QFileDialog::getSaveFileName(this, U("保存统计图表"), QString(), U("位图文件(*.bmp)"));
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".bmp");
+    // Written under a temporary name first, so a failed save leaves an existing file as it was.
+    const QString temporary = file + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    std::error_code error;
+    if (!chtStat_->grab().save(temporary, "BMP") ||
+        (std::filesystem::rename(temporary.toStdString(), file.toStdString(), error), error)) {
+      QFile::remove(temporary);
+      pd::ui::Messenger().Error(U("对不起，文件保存失败！"));
+    }
+    return;
+  }
+  QString file = QFileDialog::getSaveFileName(this, U("保存统计图表"), QString(), U("网页文件(*.htm *.html)"));
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".htm");
+  std::string message;
+  if (!pd::base::WriteFileAtomic(file.toStdString(), page_.toStdString(), message))
+    pd::ui::Messenger().Error(Q(message));
+}
+
+void TfrmStatBase::PrintView() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  bool ok = printer.isValid();
+  if (ok && views_->currentWidget() == chtStat_) {
+    QPainter painter;
+    ok = painter.begin(&printer);
+    if (ok) {
+      const QPixmap picture = chtStat_->grab();
+      const QRect area = painter.viewport();
+      const QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+      painter.drawPixmap(QRect(area.topLeft(), size), picture);
+      painter.end();
+    }
+  } else if (ok) {
+    txtPage_->document()->print(&printer);
+  }
+  if (!ok) pd::ui::Messenger().Warn(U("对不起，打印失败！\r\n可能您没有正确安装打印机！"));
+}
+
+void TfrmStatBase::Configure() {
+  TfrmStatConfig config(ini_, this);
+  if (config.exec() != QDialog::Accepted) return;
+  settings_ = TStatSettings::Load(ini_);
+  const int end = cbxEnd_->currentIndex();
+  SetRange(end + settings_.defaultIssues - 1, end);
+  ApplySettings();
+}
+
+// ---- one indicator ----------------------------------------------------------
+
+bool TfrmStat::PrepareIndicator(int code, const QString& parameter) {
+  if (dm_ != nullptr) {
+    auto odds = std::make_shared<pd::TOddsData>(*dm_);
+    if (code == 901 || code == 902) {
+      odds->RecalcOddsStats();
+      setWindowTitle(U("投注助手"));
+    }
+    indicator_.SetSources([odds](const std::string& issue) { return odds->GetIssueOdds(issue); },
+                          [odds](int figure, const std::string& issue) -> int64_t {
+                            switch (figure) {
+                              case 0: return odds->GetIssueProbZone(issue);
+                              case 1: return odds->GetIssueProbID(issue);
+                              default: return odds->GetIssueBonusExpZone(issue);
+                            }
+                          });
+    media_ = std::make_shared<pd::TMediaData>(*dm_);
+    indicator_.SetMedia(media_.get());
+  } else {
+    indicator_.SetSources({}, {});
+    indicator_.SetMedia(nullptr);
+  }
+  return indicator_.Prepare(code, parameter.toStdString(), issues_);
+}
+
+void TfrmStat::RunIndicator(const QString& caption) {
+  const pd::TStatValues values = pd::CollectStatValues(indicator_, RangeDraws());
+  min_ = values.min;
+  max_ = values.max;
+  switch (view_) {
+    case View::Trend:
+      ShowTrend(caption, pd::StatTrend(values));
+      break;
+    case View::Histogram:
+      ShowHistogram(caption, pd::StatHistogram(values, indicator_.CountsTenths()));
+      break;
+    case View::Table:
+      ShowPage(caption, pd::StatIndicatorTableHtml(caption.toStdString(), values));
+      break;
+  }
+}
+
+// ---- the draw statistics ----------------------------------------------------
+
+namespace {
+
+struct StatItemDef {
+  int item;
+  const char* caption;
+  const char* parameter;
+};
+
+const StatItemDef kCommonItems[] = {
+    {2001, "号码分布图", ""},     {2005, "号码个数统计", ""}, {2007, "连号个数统计", ""},
+    {2006, "号码和值统计", ""},   {2008, "其他常规项目统计", ""},
+};
+const StatItemDef kAdvancedItems[] = {
+    {2633, "号码特征分析", ""}, {2604, "胜负赔率统计", ""}, {2605, "概率排名区间统计", ""}, {2606, "理论奖金区间统计", ""}};
+const char* const kTrendIndicators[] = {"胜场数", "平场数", "负场数", "胜平场数", "胜负场数", "平负场数",
+                                        "主场连胜", "主场连平", "主场连负", "积分和", "邻号间距和", "号码位积和",
+                                        "连号个数", "断点数", "奇偶断点", "大小断点"};
+
+constexpr int kItemRole = Qt::UserRole;
+constexpr int kParameterRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TfrmHisStat::TfrmHisStat(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue, QWidget* parent)
+    : TfrmStat(issues, ini, currentIssue, parent) {
+  setObjectName(QStringLiteral("frmHisStat"));
+  setWindowTitle(U("历史数据统计"));
+  tvItems_ = new QTreeWidget(Body());
+  tvItems_->setObjectName(QStringLiteral("tvItems"));
+  tvItems_->setHeaderHidden(true);
+  tvItems_->setMaximumWidth(220);
+  const auto group = [this](const char* caption) {
+    auto* node = new QTreeWidgetItem(tvItems_, {U(caption)});
+    node->setData(0, kItemRole, -1);
+    node->setExpanded(true);
+    return node;
+  };
+  const auto add = [](QTreeWidgetItem* parent, int item, const QString& caption, const QString& parameter) {
+    auto* node = new QTreeWidgetItem(parent, {caption});
+    node->setData(0, kItemRole, item);
+    node->setData(0, kParameterRole, parameter);
+    node->setToolTip(0, parameter);
+  };
+  QTreeWidgetItem* common = group("常规数据分析");
+  for (const auto& def : kCommonItems) add(common, def.item, U(def.caption), QString());
+  QTreeWidgetItem* advanced = group("高级数据分析");
+  for (const auto& def : kAdvancedItems) add(advanced, def.item, U(def.caption), QString());
+  QTreeWidgetItem* trends = group("走势图分析");
+  for (const char* name : kTrendIndicators) add(trends, 100000 + 501, U(name) + U("走势图"), U(name));
+  tvItems_->expandAll();
+  static_cast<QHBoxLayout*>(Body()->layout())->insertWidget(0, tvItems_);
+  connect(tvItems_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+    const int item = node->data(0, kItemRole).toInt();
+    if (item < 0) return;
+    tvItems_->setCurrentItem(node);
+    if (item >= 100000 && view_ == View::Table) view_ = View::Trend;
+    SetItem(item);
+    Refresh();
+  });
+}
+
+void TfrmHisStat::SetItem(int item) {
+  TfrmStatBase::SetItem(item);
+  // Keep the tree on the item unless the chosen entry already stands for it.
+  QTreeWidgetItem* current = tvItems_->currentItem();
+  if (current != nullptr && current->data(0, kItemRole).toInt() == item) return;
+  for (QTreeWidgetItemIterator it(tvItems_); *it; ++it) {
+    if ((*it)->data(0, kItemRole).toInt() == item) {
+      tvItems_->setCurrentItem(*it);
+      return;
+    }
+  }
+}
+
+QString TfrmHisStat::CaptionOf(int item) const {
+  QTreeWidgetItem* current = tvItems_->currentItem();
+  return current != nullptr && current->data(0, kItemRole).toInt() == item ? current->text(0) : QString();
+}
+
+QString TfrmHisStat::ParameterOf(int item) const {
+  QTreeWidgetItem* current = tvItems_->currentItem();
+  return current != nullptr && current->data(0, kItemRole).toInt() == item
+             ? current->data(0, kParameterRole).toString()
+             : QString();
+}
+
+void TfrmHisStat::RunItem(int item) {
+  const QString caption = CaptionOf(item);
+  if (item >= 100000) {
+    if (!PrepareIndicator(item - 100000, ParameterOf(item))) {
+      pd::ui::Messenger().Warn(U("对不起，该统计项目暂不可用！"));
+      return;
+    }
+    RunIndicator(caption);
+    return;
+  }
+  if (pd::IsDrawTableItem(item)) ShowPage(caption, pd::DrawTableHtml(item, RangeDraws()));
+  if (pd::IsOddsTableItem(item)) {
+    if (dm_ == nullptr) {
+      pd::ui::Messenger().Warn(U("对不起，该统计项目暂不可用！"));
+      return;
+    }
+    ShowPage(caption, pd::OddsTableHtml(item, *dm_, StartIssue().toStdString(), EndIssue().toStdString()));
+  }
+}
+
+void TfrmHisStat::ShowOn(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                         int item, pd::TdmLottery* dm) {
+  TfrmHisStat form(issues, ini, currentIssue, parent);
+  form.SetDatabase(dm);
+  if (item >= 0) {
+    form.SetItem(item);
+    form.Refresh();
+  }
+  form.exec();
+}
+
+// ---- the filter assistant ---------------------------------------------------
+
+TfrmFltAssistant::TfrmFltAssistant(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                                   const QString& filterName, const QString& condition, QWidget* parent)
+    : TfrmStat(issues, ini, currentIssue, parent), filterName_(filterName), condition_(condition) {
+  setObjectName(QStringLiteral("frmFltAssistant"));
+  setWindowTitle(U("过滤助手"));
+  auto* top = new QHBoxLayout;
+  auto* item = new QLineEdit(filterName + QLatin1Char('(') + condition + QLatin1Char(')'), this);
+  item->setObjectName(QStringLiteral("edtItem"));
+  item->setReadOnly(true);
+  top->addWidget(new QLabel(U("过滤项目："), this));
+  top->addWidget(item, 1);
+  static_cast<QVBoxLayout*>(layout())->insertLayout(0, top);
+  auto* bottom = new QHBoxLayout;
+  edtResult_ = new QLineEdit(this);
+  edtResult_->setObjectName(QStringLiteral("edtResult"));
+  bottom->addWidget(new QLabel(U("统计结果："), this));
+  bottom->addWidget(edtResult_);
+  bottom->addStretch(1);
+  auto* back = new QPushButton(U("返回设置"), this);
+  back->setObjectName(QStringLiteral("btnReturn"));
+  auto* close = new QPushButton(U("关 闭"), this);
+  close->setObjectName(QStringLiteral("btnClose"));
+  bottom->addWidget(back);
+  bottom->addWidget(close);
+  static_cast<QVBoxLayout*>(layout())->addLayout(bottom);
+  connect(back, &QPushButton::clicked, this, &QDialog::accept);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  const int code = pd::TLotFunc::IndicatorId(filterName.toStdString());
+  SetItem(code >= 0 ? 100000 + code : -1);
+}
+
+void TfrmFltAssistant::RunItem(int item) {
+  if (item < 100000 || !PrepareIndicator(item - 100000, condition_)) {
+    pd::ui::Messenger().Warn(U("对不起，该过滤条件暂不能统计！"));
+    return;
+  }
+  RunIndicator(filterName_);
+  edtResult_->setText(Q(std::to_string(min_) + "~" + std::to_string(max_)));
+}
+
+QString TfrmFltAssistant::Result() const { return edtResult_->text(); }
+
+QString TfrmFltAssistant::Ask(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini,
+                              const QString& currentIssue, const QString& filterName, const QString& condition,
+                              pd::TdmLottery* dm) {
+  TfrmFltAssistant form(issues, ini, currentIssue, filterName, condition, parent);
+  form.SetDatabase(dm);
+  form.Refresh();
+  return form.exec() == QDialog::Accepted ? form.Result() : QString();
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// The statistics windows over past draws: the frame with the issue range,
+// the views (table page, trend, histogram), printing and saving
+// (`TfrmStatBase`); the indicator computation (`TfrmStat`); the draw
+// statistics "历史数据统计" (`TfrmHisStat`) and the filter assistant
+// "过滤助手" (`TfrmFltAssistant`); and the settings window "统计参数设置".
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "model/unt_Draws.h"
+#include "stats/unt_HisStat.h"
+
+class QChartView;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTextBrowser;
+class QTreeWidget;
+
+namespace pd {
+class TdmLottery;
+class TExtIniFile;
+class TMediaData;
+class TLotIssue;
+}  // namespace pd
+
+// The settings of section "LotStat".
+struct TStatSettings {
+  int lineWide = 1;
+  unsigned graphBgColor = 0xFFFFFF;  // 0x00BBGGRR
+  unsigned lineColor1 = 255;
+  int defaultIssues = 30;
+  static TStatSettings Load(const pd::TExtIniFile& ini);
+  void Save(pd::TExtIniFile& ini) const;
+};
+
+class TfrmStatConfig : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmStatConfig(pd::TExtIniFile& ini, QWidget* parent = nullptr);
+  void accept() override;
+
+ private:
+  pd::TExtIniFile& ini_;
+  QSpinBox* spnLineWide_;
+  QSpinBox* spnIssues_;
+  QPushButton* btnBgColor_;
+  QPushButton* btnLineColor_;
+  unsigned bgColor_;
+  unsigned lineColor_;
+};
+
+class TfrmStatBase : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class View { Table, Trend, Histogram };
+
+  TfrmStatBase(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue, QWidget* parent);
+
+  virtual bool PrepareIndicator(int code, const QString& parameter) = 0;
+  virtual void RunItem(int item) = 0;
+  virtual void SetItem(int item) { item_ = item; }
+  // The lottery database for the odds figures (none: the odds indicators are unavailable).
+  void SetDatabase(pd::TdmLottery* dm) { dm_ = dm; }
+  int Item() const { return item_; }
+
+  QString StartIssue() const;
+  QString EndIssue() const;
+  void SetRange(int startIndex, int endIndex);  // list positions, 0 = newest
+  View CurrentView() const { return view_; }
+  QString PageHtml() const { return page_; }
+  int64_t LastMin() const { return min_; }
+  int64_t LastMax() const { return max_; }
+
+ public slots:
+  void Refresh();  // "刷新"
+  void ShowView(View view);  // "直方图", "走势图", "统计表"
+  void ZoomIn();   // "放大"
+  void ZoomOut();  // "缩小"
+  void Back();     // "后退"
+  void Forward();  // "前进"
+  void SaveView();   // "保存统计图表"
+  void PrintView();  // "打印统计图表"
+  void Configure();  // "参数设置"
+
+ protected:
+  // The draws of the range, oldest first when the start precedes the end.
+  std::vector<pd::TDraw> RangeDraws() const;
+  // The page from the template around the rows; shown in the browser.
+  void ShowPage(const QString& caption, const std::string& rows);
+  void ShowTrend(const QString& caption, const std::vector<pd::TStatPoint>& points);
+  void ShowHistogram(const QString& caption, const std::vector<pd::TStatBin>& bins);
+  void ApplySettings();
+  QWidget* Body() const { return body_; }
+
+  pd::TLotIssue* issues_;
+  pd::TExtIniFile& ini_;
+  pd::TdmLottery* dm_ = nullptr;
+  TStatSettings settings_;
+  int item_ = -1;
+  View view_ = View::Table;
+  int64_t min_ = 99999;
+  int64_t max_ = -99999;
+  QString page_;
+
+ private:
+  QComboBox* cbxStart_;
+  QComboBox* cbxEnd_;
+  QStackedWidget* views_;
+  QTextBrowser* txtPage_;
+  QChartView* chtStat_;
+  QWidget* body_;
+};
+
+// Computes one indicator per drawn result of the range.
+class TfrmStat : public TfrmStatBase {
+  Q_OBJECT
+
+ public:
+  using TfrmStatBase::TfrmStatBase;
+  bool PrepareIndicator(int code, const QString& parameter) override;
+  // The indicator run: trend, histogram or table by the view, with min and max.
+  void RunIndicator(const QString& caption);
+
+ protected:
+  pd::TStatIndicator indicator_;
+  std::shared_ptr<pd::TMediaData> media_;
+};
+
+class TfrmHisStat : public TfrmStat {
+  Q_OBJECT
+
+ public:
+  TfrmHisStat(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue, QWidget* parent = nullptr);
+  void RunItem(int item) override;
+  void SetItem(int item) override;
+  // Creates the window on an item, refreshes and shows it modally.
+  static void ShowOn(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                     int item, pd::TdmLottery* dm = nullptr);
+
+ private:
+  QString CaptionOf(int item) const;
+  QString ParameterOf(int item) const;
+  QTreeWidget* tvItems_;
+};
+
+class TfrmFltAssistant : public TfrmStat {
+  Q_OBJECT
+
+ public:
+  TfrmFltAssistant(pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                   const QString& filterName, const QString& condition, QWidget* parent = nullptr);
+  void RunItem(int item) override;
+  QString Result() const;
+  // The filter assistant: the result box's text on "返回设置", else empty.
+  static QString Ask(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini, const QString& currentIssue,
+                     const QString& filterName, const QString& condition, pd::TdmLottery* dm = nullptr);
+
+ private:
+  QString filterName_;
+  QString condition_;
+  QLineEdit* edtResult_;
+};

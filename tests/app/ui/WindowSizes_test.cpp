@@ -1,0 +1,190 @@
+// Every window of the program fits a 1366x768 screen with room for a title bar
+// and a panel. With POOLDESK_SHOTS set to a folder, each window is also saved
+// there as a picture (how the windows are looked at before a release).
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/ProgramHome.h"
+#include "base/TempFolder.h"
+#include "results/ui/ChipEditForm.h"
+#include "construct/ui/ChipFsForm.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/MainForm.h"
+#include "base/ui/ProgressForm.h"
+#include "verify/ui/ResultTransferForms.h"
+#include "verify/ui/ShotQueryForm.h"
+#include "verify/ui/FltValidateForm.h"
+#include "verify/ui/ResultToolForms.h"
+#include "verify/ui/ResultAdjustForms.h"
+#include "output/ui/ResultPrintForm.h"
+#include "filters/engine/ui/BatFltSetForm.h"
+#include "stats/ui/StatForms.h"
+#include "verify/ui/BatchFltForms.h"
+#include "filters/kinds/ui/HistoryFilterForms.h"
+#include "filters/kinds/ui/OddsFilterForms.h"
+#include "filters/kinds/ui/PatternFilterForms.h"
+#include "filters/kinds/ui/GroupFilterForm.h"
+#include "verify/ui/Validate26Form.h"
+#include "data/ui/LotteryDataForm.h"
+#include "results/unt_UnDoList.h"
+#include "filters/engine/unt_Filter_Factory.h"
+#include "filters/engine/ui/TolAssistantForm.h"
+#include "construct/ui/ZoneSetForms.h"
+#include "data/LotAdoDM.h"
+#include "data/unt_LotIssue.h"
+#include "base/unt_ExtIniFile.h"
+#include "results/unt_ChipStream.h"
+
+namespace {
+
+// The free part of a 1366x768 screen under a panel, less a title bar.
+const QSize kFree(1366, 768 - 40 - 28);
+
+}  // namespace
+
+class WindowSizesTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+  std::string savedHome_;
+
+  void Check(QWidget& window, const char* name) {
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(least.width() <= kFree.width() && least.height() <= kFree.height(),
+             qPrintable(QStringLiteral("%1 needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
+    const QString folder = qEnvironmentVariable("POOLDESK_SHOTS");
+    if (folder.isEmpty()) return;
+    window.resize(window.sizeHint().boundedTo(kFree).expandedTo(least));
+    QDir().mkpath(folder);
+    QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    savedHome_ = pd::base::ProgramHome();
+    pd::base::SetProgramHome(home_.path().toStdString());
+    std::string message;
+    QVERIFY2(pd::base::EnsureTempFolder(message), message.c_str());
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(pd::base::Path(pd::kLotteryDbFile), "")));
+    QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime, Memo) VALUES ('2099001', '2099-01-05 20:00:00', ?1)",
+                       {std::string(R"([{"hometeam":"曼彻斯特联","awayteam":"切尔西"},)"
+                                    R"({"rq":true,"hometeam":"阿森纳","awayteam":"托特纳姆热刺"}])")}));
+  }
+  void cleanupTestCase() { pd::base::SetProgramHome(savedHome_); }
+
+  void mainWindow() {
+    TfrmMain window;
+    window.CurrentSet().AddChip("(310)(310)(310)33333333333");
+    window.ShowPage(1);
+    Check(window, "main");
+  }
+
+  void dialogs() {
+    pd::TExtIniFile ini(pd::base::Path("zc.ini"));
+    TfrmConfig config(ini);
+    Check(config, "config");
+    TfrmProgress progress;
+    progress.SetText("正在进行复式分解，请稍等 ...");
+    progress.SetMaximum(100);
+    Check(progress, "progress");
+    TfrmTolAssistant assistant(nullptr, QString::fromUtf8("总容错 历史总容错统计"), {}, nullptr);
+    Check(assistant, "tolerance");
+    TfrmGLQJSet probability;
+    Check(probability, "probzone");
+    TfrmLLJJSet prize;
+    Check(prize, "prizezone");
+    TfrmChipEdit edit;
+    edit.SetTeams({QString::fromUtf8("曼彻斯特联 VS 切尔西")});
+    Check(edit, "chipedit");
+    TfrmChipFs multiple;
+    Check(multiple, "chipfs");
+    TfrmFieldSelect fields;
+    Check(fields, "fieldselect");
+    TfrmImport13 import(QDir::homePath());
+    Check(import, "import13");
+    pd::TChipStream set;
+    TfrmShotQuery shotQuery(set, nullptr, QString(), ini);
+    Check(shotQuery, "shotquery");
+    pd::TFilterFactory factory;
+    factory.FindOrCreate("常用过滤")->Condition = "胜场数:3~9;平场数:2~6;负场数:2~8";
+    QVERIFY(factory.PrepareAll(nullptr));
+    TfrmFltValidate validate(false, factory, set, set, nullptr, QString(), ini);
+    validate.ShowMode(0);
+    QVERIFY(validate.Validate(0));
+    Check(validate, "validate");
+    TfrmRandSelect randSelect(set, ini);
+    Check(randSelect, "randselect");
+    TfrmFltCallback callback(set, set, {});
+    Check(callback, "callback");
+    TfrmAllInOne allInOne(set, QString());
+    Check(allInOne, "allinone");
+    pd::TChipStream one;
+    one.AddChip("(31)1031031031031");
+    TfrmCodeStat codeStat(one, {});
+    Check(codeStat, "codestat");
+    TfrmResultAdjust adjust(one, {1, 1});
+    Check(adjust, "resultadjust");
+    pd::TUnDoList undo(one);
+    TfrmDelPosRepeat posRepeat(one, undo, ini, {}, [] { return std::string(); });
+    Check(posRepeat, "posrepeat");
+    TfrmResultPrint print(one, ini, TPrintContext{});
+    Check(print, "print");
+    TfrmGroupFltSet groupFilter("分组场次差值过滤", {});
+    Check(groupFilter, "groupfilter");
+    TfrmValidate26 validate26(one, ini);
+    Check(validate26, "validate26");
+    pd::TdmLottery dm;
+    QVERIFY(dm.Open(pd::BuildConnectionText(pd::base::Path(pd::kLotteryDbFile), "")));
+    TfrmLotteryData lotteryData(dm, 0, TfrmLotteryData::Menu, QStringLiteral("2099001"), QString());
+    Check(lotteryData, "lotterydata");
+    TfrmBackFill backFill(TfrmBackFill::Odds, &dm, QStringLiteral("2099001"), {}, ini);
+    Check(backFill, "backfill");
+    pd::TLotIssue issues(dm);
+    TfrmBatFltSet batch(&issues, ini, QStringLiteral("2099001"));
+    Check(batch, "batchsettings");
+    TfrmHisStat hisStat(&issues, ini, QStringLiteral("2099001"));
+    Check(hisStat, "hisstat");
+    TfrmFltAssistant fltAssistant(&issues, ini, QStringLiteral("2099001"), QString::fromUtf8("常用过滤"),
+                                  QString::fromUtf8("胜场数"));
+    Check(fltAssistant, "fltassistant");
+    TfrmBatchFlt batchFilter(QString(), QString(), QStringLiteral("2099001"), {});
+    Check(batchFilter, "batchfilter");
+    const TPatternFilterContext patterns{};
+    TfrmCoolFltSet cool(patterns);
+    Check(cool, "coolfilter");
+    TfrmFreeFltSet free(patterns);
+    Check(free, "freefilter");
+    TfrmIntersectFltSet intersect("交集保留", patterns);
+    Check(intersect, "intersectfilter");
+    TfrmCodeEigenFltSet eigen(patterns);
+    Check(eigen, "eigenfilter");
+    TfrmCharacterFltSet character(patterns);
+    Check(character, "characterfilter");
+    TfrmChipCombFltSet comb;
+    Check(comb, "combfilter");
+    THistoryFilterContext history;
+    history.issues = &issues;
+    TfrmKjRecFltSet kjRec(history);
+    Check(kjRec, "kjrecfilter");
+    TfrmCodeInheritFltSet inherit(history);
+    Check(inherit, "inheritfilter");
+    TfrmHisItemFltSet hisItem(history);
+    Check(hisItem, "hisitemfilter");
+    TfrmSameItemFltSet sameItem(history);
+    Check(sameItem, "sameitemfilter");
+    TOddsFilterContext odds;
+    TfrmEuroBetFltSet euroBet(odds);
+    Check(euroBet, "eurobetfilter");
+    TfrmOddFzFltSet oddFz(odds);
+    Check(oddFz, "oddfzfilter");
+  }
+};
+
+QTEST_MAIN(WindowSizesTest)
+#include "WindowSizes_test.moc"

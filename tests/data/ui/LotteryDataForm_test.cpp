@@ -1,0 +1,116 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "UiTestSupport.h"
+#include "data/ui/LotteryDataForm.h"
+#include "base/ui/Messenger.h"
+#include "data/LotAdoDM.h"
+#include "base/unt_ExtIniFile.h"
+#include "data/unt_LotIssue.h"
+#include "data/unt_OddsData.h"
+
+using Kind = pd::ui::ScriptedMessenger::Kind;
+using pd::test::Child;
+using pd::test::U;
+
+class LotteryDataFormTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  pd::TdmLottery dm_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dm_.Open(pd::BuildConnectionText(dir_.filePath(QStringLiteral("zc.db")).toStdString(), "")));
+    QCOMPARE(dm_.ExecScript({
+                 "INSERT INTO FL_Issue (LotIssue, EndTime, Result, Bonus1) VALUES ('2024001', '2024-01-05 20:00:00', "
+                 "'31031031031031', 500000)",
+                 "INSERT INTO FT_MatchType (TypeID, TypeName, ShortName, Selected) VALUES (1, '英格兰超级联赛', '英超', 1)",
+                 "INSERT INTO FT_Teams (TeamID, TeamName, TeamSimpName) VALUES (11, 'Manchester United', '曼联')",
+                 "INSERT INTO FT_Teams (TeamID, TeamName, TeamSimpName) VALUES (12, 'Chelsea', '切尔西')",
+                 "INSERT INTO FT_Fixture VALUES (7, 1, 2024, 1, 11, 12, '2024-01-06 20:00:00', -1, -1, -1)",
+             }),
+             5);
+  }
+
+  void issuesFixturesOddsAndPicks() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmLotteryData form(dm_, 0, TfrmLotteryData::Menu, QStringLiteral("2024001"), dir_.path());
+    QCOMPARE(Child<QLineEdit>(form, "edtResult")->text(), QStringLiteral("31031031031031"));
+    QCOMPARE(Child<QLineEdit>(form, "edtBonus1")->text(), QStringLiteral("500000"));
+    // A new issue; a sale that is no number is refused.
+    Child<QComboBox>(form, "cbxSerial")->setCurrentText(QStringLiteral("002"));
+    Child<QLineEdit>(form, "edtSale")->setText(QStringLiteral("12x"));
+    Child<QPushButton>(form, "btnAddIssue")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，销售金额必须为一整数！"));
+    Child<QLineEdit>(form, "edtSale")->setText(QStringLiteral("1000"));
+    Child<QPushButton>(form, "btnAddIssue")->click();
+    QCOMPARE(form.IssueGrid()->rowCount(), 2);
+
+    // Fixtures of 2024001, one picked from the archive.
+    Child<QComboBox>(form, "cbxFixtureIssue")->setCurrentText(QStringLiteral("2024001"));
+    Child<QLineEdit>(form, "edtHome2")->setText(U("阿森纳"));
+    Child<QPushButton>(form, "btnSaveFixtures")->click();
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("2024001 期足彩对阵表更新成功！"));
+    QCOMPARE(pd::TLotIssue(dm_).GetTeams("2024001")[1].sHostTeam, std::string("阿森纳"));
+
+    // Odds of the primary bookmaker.
+    Child<QComboBox>(form, "cbxOddsIssue")->setCurrentText(QStringLiteral("2024001"));
+    auto* grid = Child<QTableWidget>(form, "grdOdds");
+    grid->item(0, 0)->setText(QStringLiteral("2.1a"));  // only digits and one point stay
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2.1"));
+    grid->item(0, 1)->setText(QStringLiteral("3.2"));
+    grid->item(0, 2)->setText(QStringLiteral("3.5"));
+    Child<QPushButton>(form, "btnSaveOdds")->click();
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("恭喜，本期赔率数据保存成功！"));
+    QVERIFY(pd::TOddsData(dm_).GetIssueOdds("2024001").starts_with("2.1#3.2#3.5####"));
+
+    // Picks: a second one of the same name is refused.
+    Child<QComboBox>(form, "cbxMediaIssue")->setCurrentText(QStringLiteral("2024001"));
+    form.AddPick(U("体坛"), QStringLiteral("(31)3333333333333"), false);
+    form.AddPick(U("体坛"), QStringLiteral("33333333333333"), false);
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("添加失败，可能本期已经有同名媒体数据存在！"));
+    QCOMPARE(Child<QTreeWidget>(form, "lstPicks")->topLevelItemCount(), 1);
+
+    // The issue with its details goes after the question.
+    Child<QComboBox>(form, "cbxSerial")->setCurrentText(QStringLiteral("002"));
+    messenger.Answer(true);
+    Child<QPushButton>(form, "btnDeleteIssue")->click();
+    QCOMPARE(form.IssueGrid()->rowCount(), 1);
+  }
+
+  void pickersAndBackFill() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmLotteryData picker(dm_, 0, TfrmLotteryData::OddsPicker, QStringLiteral("2024001"), dir_.path());
+    QVERIFY(picker.Picked().startsWith(QStringLiteral("2.1#3.2#3.5#")));
+
+    TfrmMatchQuery query(dm_);
+    QCOMPARE(Child<QTableWidget>(query, "grdMatch")->rowCount(), 1);
+    query.accept();
+    QCOMPARE(query.Chosen().MatchID, 7LL);
+    QCOMPARE(query.Chosen().sHostTeam, std::string("曼联"));
+
+    pd::TExtIniFile ini(dir_.filePath(QStringLiteral("zc.ini")).toStdString());
+    TfrmBackFill odds(TfrmBackFill::Odds, &dm_, QStringLiteral("2024001"), {}, ini);
+    odds.OddsGrid()->SetOddsText(QStringLiteral("1.5#3.6#6#"));
+    odds.SetThreshold(20);
+    QVERIFY(odds.Selection().startsWith(QStringLiteral("(31)")));
+    odds.SetThreshold(100);
+    QCOMPARE(odds.Selection(), QStringLiteral("33333333333333"));
+
+    TfrmBackFill media(TfrmBackFill::Media, &dm_, QStringLiteral("2024001"), {}, ini);
+    media.SetPicks({QStringLiteral("(31)3333333333333"), QStringLiteral("31111111111111")});
+    media.SetThreshold(30);
+    QVERIFY(media.Selection().startsWith(QStringLiteral("(31)")));
+  }
+};
+
+QTEST_MAIN(LotteryDataFormTest)
+#include "LotteryDataForm_test.moc"
