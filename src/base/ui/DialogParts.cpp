@@ -1,9 +1,12 @@
 #include "base/ui/DialogParts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace pd::ui {
 
@@ -21,6 +24,43 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
 void FillCountList(QComboBox* list, int max) {
   list->clear();
   for (int v = 0; v <= max; ++v) list->addItem(QString::number(v));
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QComboBox* CountList(QWidget* parent, const char* name, int current) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  FillCountList(list, 14);
+  list->setCurrentIndex(current);
+  return list;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, bool on) {
+  auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
+  radio->setObjectName(QString::fromLatin1(name));
+  radio->setChecked(on);
+  return radio;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name) { return Edit(parent, name, QString()); }
+
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setChecked(on);
+  return box;
 }
 
 }  // namespace pd::ui

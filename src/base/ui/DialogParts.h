@@ -1,10 +1,17 @@
 #pragma once
 
-// Pieces the small settings dialogs share.
+// Pieces the windows share: named controls (the name is the objectName that
+// tests and stored layouts find them by), dialog buttons, count lists.
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QString;
+class QWidget;
 
 namespace pd::ui {
 
@@ -13,5 +20,14 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // The counts 0 .. max as the items of a limit list.
 void FillCountList(QComboBox* list, int max);
+
+// A push button that is never the dialog's default.
+QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+// A list of the counts 0 .. 14 with `current` chosen.
+QComboBox* CountList(QWidget* parent, const char* name, int current);
+QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, bool on = false);
+QLineEdit* Edit(QWidget* parent, const char* name);
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text);
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on = false);
 
 }  // namespace pd::ui

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "base/ui/DialogParts.h"
 #include "base/ui/TeamLabel.h"
 #include "model/ui/InputForm.h"
 #include "model/unt_AChipFunc.h"
@@ -181,3 +182,22 @@ bool TfraLotFsChip::eventFilter(QObject* watched, QEvent* event) {
   }
   return QFrame::eventFilter(watched, event);
 }
+
+namespace pd::ui {
+
+TfraLotFsChip* AddSelectionFrame(QWidget* parent, QVBoxLayout* layout, QHBoxLayout* row, const QStringList& teams,
+                                 const QString& selection) {
+  auto* frame = new TfraLotFsChip(parent);
+  frame->SetTeams(teams);
+  if (!selection.isEmpty()) frame->SetSelection(selection);
+  layout->addWidget(frame);
+  QPushButton* all = Button(parent, "btnSelectAll", "号码全选");
+  QPushButton* none = Button(parent, "btnClearAll", "号码全清");
+  QObject::connect(all, &QPushButton::clicked, frame, &TfraLotFsChip::SelectAll);
+  QObject::connect(none, &QPushButton::clicked, frame, &TfraLotFsChip::Clear);
+  row->addWidget(all);
+  row->addWidget(none);
+  return frame;
+}
+
+}  // namespace pd::ui

@@ -11,6 +11,7 @@
 #include "construct/unt_SelectionEntry.h"
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,3 +69,11 @@ class TfraLotFsChip : public QFrame {
   QHBoxLayout* buttonRow_ = nullptr;
   bool refreshing_ = false;
 };
+
+namespace pd::ui {
+// A selection frame showing `teams` (and `selection` when it is not empty),
+// added to `layout`, with its buttons "号码全选" (btnSelectAll) and "号码全清"
+// (btnClearAll) added to `row`.
+TfraLotFsChip* AddSelectionFrame(QWidget* parent, QVBoxLayout* layout, QHBoxLayout* row, const QStringList& teams,
+                                 const QString& selection);
+}  // namespace pd::ui

@@ -26,6 +26,7 @@
 #include "base/ProgramHome.h"
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
+#include "base/ui/DialogParts.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messenger.h"
 #include "base/unt_ExtIniFile.h"
@@ -103,19 +104,8 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items) {
   return list;
 }
 
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
-  auto* box = new QCheckBox(U(caption), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(on);
-  return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
+using pd::ui::Check;
 
 // A temporary output file of the given name.
 std::string TempOutput(const std::string& name) { return pd::base::NewTempName(name); }

@@ -33,6 +33,7 @@
 #include "base/ProgramHome.h"
 #include "base/TextCodec.h"
 #include "construct/ui/ChipListFrames.h"
+#include "base/ui/DialogParts.h"
 #include "base/ui/TeamLabel.h"
 #include "construct/ui/LotFsChipFrame.h"
 #include "base/ui/Desktop.h"
@@ -59,18 +60,8 @@ QLineEdit* DigitsEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
-  auto* radio = new QRadioButton(U(caption), parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  return radio;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
+using pd::ui::Radio;
 
 // Writes lines (CR LF) as a GBK text file; tells the user when it fails.
 bool SaveLinesTo(const QString& file, const QStringList& lines) {

@@ -33,12 +33,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 const char kSection[] = "TfrmValidate26";
 const char kCaption[] = "28注校验选注";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
 
 QLineEdit* NumberEdit(QWidget* parent, const QString& name) {
   auto* edit = new QLineEdit(parent);

@@ -1,5 +1,6 @@
 #include "filters/engine/ui/FltLinesFrame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include "base/ui/DialogParts.h"
 #include "base/ui/Messenger.h"
 #include "filters/engine/unt_Filter_Base.h"
+#include "filters/engine/ui/BatFltSetForm.h"
 #include "filters/engine/unt_Filter_Factory.h"
 
 namespace {
@@ -147,3 +149,50 @@ bool TfraFltLines::Readable(const std::string& kindName) const {
   pd::ui::Messenger().Warn(U("对不起，过滤条件设置错误，请检查！"));
   return false;
 }
+
+void TfraFltLines::RunBatchAssistant(const std::string& kindName, pd::TLotIssue* issues, pd::TExtIniFile& ini,
+                                     const QString& currentIssue) {
+  const QStringList current = Lines();
+  if (current.isEmpty()) {
+    pd::ui::Messenger().Warn(U("对不起，当前过滤条件为空！"));
+    return;
+  }
+  pd::TBatFltSet settings;
+  if (!TfrmBatFltSet::AskBatchSettings(this, issues, ini, currentIssue, settings)) return;
+  std::vector<std::string> lines;
+  for (const QString& line : current) lines.push_back(line.toStdString());
+  pd::TFilterFactory factory;
+  pd::TFilter* filter = factory.FindOrCreate(kindName);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int changed = pd::FitLines(*filter, lines, settings);
+  QApplication::restoreOverrideCursor();
+  if (changed <= 0) return;
+  const int row = lstCondition_->currentRow();
+  lstCondition_->clear();
+  for (const std::string& line : lines) lstCondition_->addItem(QString::fromStdString(line));
+  if (row >= 0 && row < lstCondition_->count()) lstCondition_->setCurrentRow(row);
+  ShowPosition();
+  pd::ui::Messenger().Info(U("批量过滤助手完成，本次成功更新 ") + QString::number(changed) + U(" 条过滤条件的参数值！"));
+}
+
+namespace pd::ui {
+
+bool SaveFltText(const QString& fileName, const std::string& kindName, const QString& text) {
+  std::string message;
+  if (pd::SaveFltFile(fileName.toStdString(), kindName, text.toStdString(), message)) return true;
+  Messenger().Error(QString::fromStdString(message));
+  return false;
+}
+
+bool LoadFltText(const QString& fileName, const std::string& kindName, QString& condition) {
+  std::string text;
+  std::string message;
+  if (!pd::LoadFltFile(fileName.toStdString(), kindName, text, message)) {
+    Messenger().Error(QString::fromStdString(message));
+    return false;
+  }
+  condition = QString::fromStdString(text);
+  return true;
+}
+
+}  // namespace pd::ui

@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+namespace pd {
+class TExtIniFile;
+class TLotIssue;
+}  // namespace pd
+
+namespace pd::ui {
+// A one-filter file (".flt") of the kind: written from `text`, or read into
+// `condition`; false with the message shown.
+bool SaveFltText(const QString& fileName, const std::string& kindName, const QString& text);
+bool LoadFltText(const QString& fileName, const std::string& kindName, QString& condition);
+}  // namespace pd::ui
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -62,6 +74,10 @@ class TfraFltLines : public QWidget {
   // Whether a filter of the kind can read the text; otherwise shows
   // "对不起，过滤条件设置错误，请检查！". An empty list is always accepted.
   bool Readable(const std::string& kindName) const;
+  // "▲批量过滤助手": fits the lines of `kindName` to the ranges the settings
+  // window asks for, keeps the current row and tells how many lines changed.
+  void RunBatchAssistant(const std::string& kindName, pd::TLotIssue* issues, pd::TExtIniFile& ini,
+                         const QString& currentIssue);
 
  private:
   TfraLevelTol* tolerance_;

@@ -19,10 +19,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <utility>
 
 #include "base/ui/DialogParts.h"
+#include "base/ui/Messenger.h"
+#include "filters/engine/unt_Filter_Factory.h"
 #include "data/unt_LotIssue.h"
 
 namespace {
@@ -240,6 +243,36 @@ void TfrmTolAssistant::ShowStats() {
 }
 
 QString TfrmTolAssistant::Result() const { return edtResult_->text(); }
+
+bool TfrmTolAssistant::AskForFilter(QWidget* parent, const std::string& kind, const QStringList& lines,
+                                    pd::TLotIssue* issues, int& min, int& max) {
+  // A fresh filter of the kind, so that the window's own is left as it is.
+  auto factory = std::make_shared<pd::TFilterFactory>();
+  pd::TFilter* filter = factory->FindOrCreate(kind);
+  filter->Condition = lines.join(QStringLiteral("\r\n")).toStdString();
+  if (lines.isEmpty() || !pd::Prepare(*filter)) {
+    pd::ui::Messenger().Warn(QString::fromUtf8("过滤条件为空或设置错误，请检查后重试！"));
+    return false;
+  }
+  const auto evaluate = [factory, filter](const std::vector<pd::TDraw>& draws) {
+    pd::TTolStats stats;
+    std::string message;
+    pd::TolStatsForFilter(*filter, draws, stats, message);
+    return stats;
+  };
+  QString result;
+  if (!Ask(parent, QString::fromStdString(kind) + QString::fromUtf8(" 历史容错统计"), evaluate, issues, result))
+    return false;
+  const qsizetype tilde = result.indexOf(QLatin1Char('~'));
+  if (tilde < 1) return false;
+  bool okMin = false, okMax = false;
+  const int low = result.left(tilde).toInt(&okMin);
+  const int high = result.mid(tilde + 1).toInt(&okMax);
+  if (!okMin || !okMax) return false;
+  min = low;
+  max = high;
+  return true;
+}
 
 bool TfrmTolAssistant::Ask(QWidget* parent, const QString& title, pd::ui::TTolEvaluate evaluate,
                            pd::TLotIssue* issues, QString& result) {

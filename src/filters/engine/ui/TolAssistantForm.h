@@ -7,9 +7,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "filters/engine/unt_TolAssistant.h"
@@ -62,6 +64,12 @@ class TfrmTolAssistant : public QDialog {
   // Runs the window modally; on "确定" gives true and the proposal edit's text.
   static bool Ask(QWidget* parent, const QString& title, pd::ui::TTolEvaluate evaluate, pd::TLotIssue* issues,
                   QString& result);
+
+  // The assistant for one filter of `kind` made from the window's `lines`
+  // (without the tolerance line): warns and gives false when they do not
+  // prepare; on "确定" with a proposal "min~max" gives true and the bounds.
+  static bool AskForFilter(QWidget* parent, const std::string& kind, const QStringList& lines,
+                           pd::TLotIssue* issues, int& min, int& max);
 
   // How many of the newest drawn issues the default range spans.
   static constexpr int kDefaultRange = 30;

@@ -47,12 +47,7 @@ int KindOf(const std::string& name) {
   return 0;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
 
 // The range an indicator's lines may take.
 void RangeOf(int indicator, bool difference, int& low, int& high) {
@@ -372,29 +367,8 @@ bool TfrmGroupFltSet::Ask(QWidget* parent, const std::string& kindName, std::fun
 }
 
 void TfrmGroupFltSet::ToleranceAssistant() {
-  // A fresh filter of the kind from the window's lines, without the tolerance line.
-  auto factory = std::make_shared<pd::TFilterFactory>();
-  pd::TFilter* filter = factory->FindOrCreate(kind_);
-  filter->Condition = Lines().join(QStringLiteral("\r\n")).toStdString();
-  if (Lines().isEmpty() || !pd::Prepare(*filter)) {
-    pd::ui::Messenger().Warn(U("过滤条件为空或设置错误，请检查后重试！"));
-    return;
-  }
-  const auto evaluate = [factory, filter](const std::vector<pd::TDraw>& draws) {
-    pd::TTolStats stats;
-    std::string message;
-    pd::TolStatsForFilter(*filter, draws, stats, message);
-    return stats;
-  };
-  QString result;
-  if (!TfrmTolAssistant::Ask(this, Q(kind_) + U(" 历史容错统计"), evaluate, issues_, result)) return;
-  const qsizetype tilde = result.indexOf(QLatin1Char('~'));
-  if (tilde < 1) return;
-  bool okMin = false, okMax = false;
-  const int min = result.left(tilde).toInt(&okMin);
-  const int max = result.mid(tilde + 1).toInt(&okMax);
-  if (!okMin || !okMax) return;
-  tolerance_->Set(true, min, max);
+  int min = 0, max = 0;
+  if (TfrmTolAssistant::AskForFilter(this, kind_, Lines(), issues_, min, max)) tolerance_->Set(true, min, max);
 }
 
 void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue) {
@@ -424,47 +398,14 @@ void TfrmGroupFltSet::FilterAssistant() {
 
 void TfrmGroupFltSet::BatchAssistant() {
   if (ini_ == nullptr) return;
-  QStringList current = Lines();
-  if (current.isEmpty()) {
-    pd::ui::Messenger().Warn(U("对不起，当前过滤条件为空！"));
-    return;
-  }
-  pd::TBatFltSet settings;
-  if (!TfrmBatFltSet::AskBatchSettings(this, issues_, *ini_, currentIssue_, settings)) return;
-  std::vector<std::string> lines;
-  for (const QString& line : current) lines.push_back(line.toStdString());
-  pd::TFilterFactory factory;
-  pd::TFilter* filter = factory.FindOrCreate(kind_);
-  int changed = 0;
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    changed = pd::FitLines(*filter, lines, settings);
-    QApplication::restoreOverrideCursor();
-  }
-  if (changed <= 0) return;
-  const int row = lstCondition_->currentRow();
-  lstCondition_->clear();
-  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
-  if (row >= 0 && row < lstCondition_->count()) lstCondition_->setCurrentRow(row);
-  ShowPosition();
-  pd::ui::Messenger().Info(U("批量过滤助手完成，本次成功更新 ") + QString::number(changed) +
-                           U(" 条过滤条件的参数值！"));
+  lines_->RunBatchAssistant(kind_, issues_, *ini_, currentIssue_);
 }
 
-bool TfrmGroupFltSet::SaveTo(const QString& fileName) {
-  std::string message;
-  if (pd::SaveFltFile(fileName.toStdString(), kind_, Text().toStdString(), message)) return true;
-  pd::ui::Messenger().Error(Q(message));
-  return false;
-}
+bool TfrmGroupFltSet::SaveTo(const QString& fileName) { return pd::ui::SaveFltText(fileName, kind_, Text()); }
 
 bool TfrmGroupFltSet::LoadFrom(const QString& fileName) {
-  std::string condition;
-  std::string message;
-  if (!pd::LoadFltFile(fileName.toStdString(), kind_, condition, message)) {
-    pd::ui::Messenger().Error(Q(message));
-    return false;
-  }
-  SetText(Q(condition));
+  QString condition;
+  if (!pd::ui::LoadFltText(fileName, kind_, condition)) return false;
+  SetText(condition);
   return true;
 }

@@ -43,12 +43,7 @@ constexpr const char* kNeedSingleBet = "请按数字格式输入一个单式投�
 constexpr const char* kNoItem = "对不起，请至少选择一个过滤项目！";
 constexpr const char* kFltFilter = "过滤设置文件(*.flt)|*.flt";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
 
 // A result for the fourteen code lists: a short one is filled up with "*".
 QString FourteenCodes(const QString& result) {
@@ -122,19 +117,13 @@ void TfrmHistoryFltSet::SetText(const QString& condition) {
 }
 
 bool TfrmHistoryFltSet::SaveTo(const QString& fileName) {
-  std::string message;
-  if (pd::SaveFltFile(fileName.toStdString(), caption_.toStdString(), Text().toStdString(), message)) return true;
-  pd::ui::Messenger().Error(Q(message));
-  return false;
+  return pd::ui::SaveFltText(fileName, caption_.toStdString(), Text());
 }
 
 bool TfrmHistoryFltSet::LoadFrom(const QString& fileName) {
-  std::string condition, message;
-  if (!pd::LoadFltFile(fileName.toStdString(), caption_.toStdString(), condition, message)) {
-    pd::ui::Messenger().Error(Q(message));
-    return false;
-  }
-  SetText(Q(condition));
+  QString condition;
+  if (!pd::ui::LoadFltText(fileName, caption_.toStdString(), condition)) return false;
+  SetText(condition);
   return true;
 }
 

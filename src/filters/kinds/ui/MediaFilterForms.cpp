@@ -36,33 +36,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 constexpr const char* kResultFiles = "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf|超级媒体文件(*.zsm)|*.zsm";
 constexpr const char* kMarginSection = "FltSet";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QComboBox* CountList(QWidget* parent, const char* name, int current) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  pd::ui::FillCountList(list, pd::kMatchCount);
-  list->setCurrentIndex(current);
-  return list;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, bool on) {
-  auto* radio = new QRadioButton(U(caption), parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  radio->setChecked(on);
-  return radio;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
+using pd::ui::Button;
+using pd::ui::CountList;
+using pd::ui::Radio;
+using pd::ui::Edit;
 
 // The bets of a result file in standard notation; false with the message shown.
 bool ReadResultFile(const QString& fileName, std::vector<std::string>& bets) {
@@ -164,17 +141,8 @@ TfrmShotNumFltSet::TfrmShotNumFltSet(const TMediaFilterContext& context, QWidget
   auto* controls = new QWidget(this);
   auto* layout = new QVBoxLayout(controls);
   layout->setContentsMargins(0, 0, 0, 0);
-  fraChip_ = new TfraLotFsChip(controls);
-  fraChip_->SetTeams(context_.teams);
-  if (!context_.selection.isEmpty()) fraChip_->SetSelection(context_.selection);
-  layout->addWidget(fraChip_);
   auto* row = new QHBoxLayout;
-  QPushButton* all = Button(controls, "btnSelectAll", "号码全选");
-  QPushButton* none = Button(controls, "btnClearAll", "号码全清");
-  connect(all, &QPushButton::clicked, fraChip_, &TfraLotFsChip::SelectAll);
-  connect(none, &QPushButton::clicked, fraChip_, &TfraLotFsChip::Clear);
-  row->addWidget(all);
-  row->addWidget(none);
+  fraChip_ = pd::ui::AddSelectionFrame(controls, layout, row, context_.teams, context_.selection);
   row->addSpacing(16);
   cbxMin_ = CountList(controls, "cbxMin", 0);
   cbxMax_ = CountList(controls, "cbxMax", pd::kMatchCount);
@@ -295,17 +263,8 @@ TfrmShotAvgFltSet::TfrmShotAvgFltSet(const TMediaFilterContext& context, QWidget
   setObjectName(QStringLiteral("frmShotAvgFltSet"));
   setWindowTitle(U(pd::kShotAvgFilterName));
   auto* layout = new QVBoxLayout(this);
-  fraChip_ = new TfraLotFsChip(this);
-  fraChip_->SetTeams(context_.teams);
-  if (!context_.selection.isEmpty()) fraChip_->SetSelection(context_.selection);
-  layout->addWidget(fraChip_);
   auto* chipRow = new QHBoxLayout;
-  QPushButton* all = Button(this, "btnSelectAll", "号码全选");
-  QPushButton* none = Button(this, "btnClearAll", "号码全清");
-  connect(all, &QPushButton::clicked, fraChip_, &TfraLotFsChip::SelectAll);
-  connect(none, &QPushButton::clicked, fraChip_, &TfraLotFsChip::Clear);
-  chipRow->addWidget(all);
-  chipRow->addWidget(none);
+  fraChip_ = pd::ui::AddSelectionFrame(this, layout, chipRow, context_.teams, context_.selection);
   chipRow->addStretch(1);
   layout->addLayout(chipRow);
 

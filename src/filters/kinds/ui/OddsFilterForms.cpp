@@ -43,12 +43,7 @@ constexpr const char* kNothingTicked = "对不起，请至少选择一个过滤�
 constexpr const char* kNoMatch = "对不起，请至少选择一个以上场次！";
 constexpr const char* kOddsFileFilter = "赔率文件(*.pl)|*.pl";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
+using pd::ui::Button;
 
 // A field that takes only a decimal number.
 QLineEdit* NumberEdit(QWidget* parent, const char* name, const char* text) {

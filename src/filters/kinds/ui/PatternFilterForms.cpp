@@ -46,27 +46,9 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kResultFiles = "投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf|超级媒体文件(*.zsm)|*.zsm";
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(U(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QComboBox* CountList(QWidget* parent, const char* name, int current) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  pd::ui::FillCountList(list, pd::kMatchCount);
-  list->setCurrentIndex(current);
-  return list;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, bool on) {
-  auto* radio = new QRadioButton(U(caption), parent);
-  radio->setObjectName(QString::fromLatin1(name));
-  radio->setChecked(on);
-  return radio;
-}
+using pd::ui::Button;
+using pd::ui::CountList;
+using pd::ui::Radio;
 
 // "K|" or "D|" and the rest of a line; no prefix gives the kind's default.
 QString TakePrefix(QString line, bool& remove, bool removeByDefault) {
@@ -279,71 +261,21 @@ void TfrmPatternFltSet::ClearBeforeImport() {
 }
 
 void TfrmPatternFltSet::ToleranceAssistant() {
-  // A fresh filter of the kind from the window's lines, without the tolerance line.
-  auto factory = std::make_shared<pd::TFilterFactory>();
-  pd::TFilter* filter = factory->FindOrCreate(kind_);
-  filter->Condition = Lines().join(QStringLiteral("\r\n")).toStdString();
-  if (Lines().isEmpty() || !pd::Prepare(*filter)) {
-    pd::ui::Messenger().Warn(U("过滤条件为空或设置错误，请检查后重试！"));
-    return;
-  }
-  const auto evaluate = [factory, filter](const std::vector<pd::TDraw>& draws) {
-    pd::TTolStats stats;
-    std::string message;
-    pd::TolStatsForFilter(*filter, draws, stats, message);
-    return stats;
-  };
-  QString result;
-  if (!TfrmTolAssistant::Ask(this, Q(kind_) + U(" 历史容错统计"), evaluate, context_.issues, result)) return;
-  const qsizetype tilde = result.indexOf(QLatin1Char('~'));
-  if (tilde < 1) return;
-  bool okMin = false, okMax = false;
-  const int min = result.left(tilde).toInt(&okMin);
-  const int max = result.mid(tilde + 1).toInt(&okMax);
-  if (!okMin || !okMax) return;
-  tolerance_->Set(true, min, max);
+  int min = 0, max = 0;
+  if (TfrmTolAssistant::AskForFilter(this, kind_, Lines(), context_.issues, min, max)) tolerance_->Set(true, min, max);
 }
 
 void TfrmPatternFltSet::BatchAssistant() {
   if (context_.ini == nullptr) return;
-  const QStringList current = Lines();
-  if (current.isEmpty()) {
-    pd::ui::Messenger().Warn(U("对不起，当前过滤条件为空！"));
-    return;
-  }
-  pd::TBatFltSet settings;
-  if (!TfrmBatFltSet::AskBatchSettings(this, context_.issues, *context_.ini, context_.currentIssue, settings)) return;
-  std::vector<std::string> lines;
-  for (const QString& line : current) lines.push_back(line.toStdString());
-  pd::TFilterFactory factory;
-  pd::TFilter* filter = factory.FindOrCreate(kind_);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int changed = pd::FitLines(*filter, lines, settings);
-  QApplication::restoreOverrideCursor();
-  if (changed <= 0) return;
-  const int row = lstCondition_->currentRow();
-  lstCondition_->clear();
-  for (const std::string& line : lines) lstCondition_->addItem(Q(line));
-  if (row >= 0 && row < lstCondition_->count()) lstCondition_->setCurrentRow(row);
-  ShowPosition();
-  pd::ui::Messenger().Info(U("批量过滤助手完成，本次成功更新 ") + QString::number(changed) + U(" 条过滤条件的参数值！"));
+  lines_->RunBatchAssistant(kind_, context_.issues, *context_.ini, context_.currentIssue);
 }
 
-bool TfrmPatternFltSet::SaveTo(const QString& fileName) {
-  std::string message;
-  if (pd::SaveFltFile(fileName.toStdString(), kind_, Text().toStdString(), message)) return true;
-  pd::ui::Messenger().Error(Q(message));
-  return false;
-}
+bool TfrmPatternFltSet::SaveTo(const QString& fileName) { return pd::ui::SaveFltText(fileName, kind_, Text()); }
 
 bool TfrmPatternFltSet::LoadFrom(const QString& fileName) {
-  std::string condition;
-  std::string message;
-  if (!pd::LoadFltFile(fileName.toStdString(), kind_, condition, message)) {
-    pd::ui::Messenger().Error(Q(message));
-    return false;
-  }
-  SetText(Q(condition));
+  QString condition;
+  if (!pd::ui::LoadFltText(fileName, kind_, condition)) return false;
+  SetText(condition);
   return true;
 }
 
@@ -355,17 +287,8 @@ TfrmCoolFltSet::TfrmCoolFltSet(const TPatternFilterContext& context, QWidget* pa
   auto* controls = new QWidget(this);
   auto* layout = new QVBoxLayout(controls);
   layout->setContentsMargins(0, 0, 0, 0);
-  fraChip_ = new TfraLotFsChip(controls);
-  fraChip_->SetTeams(context_.teams);
-  if (!context_.selection.isEmpty()) fraChip_->SetSelection(context_.selection);
-  layout->addWidget(fraChip_);
   auto* row = new QHBoxLayout;
-  QPushButton* all = Button(controls, "btnSelectAll", "号码全选");
-  QPushButton* none = Button(controls, "btnClearAll", "号码全清");
-  connect(all, &QPushButton::clicked, fraChip_, &TfraLotFsChip::SelectAll);
-  connect(none, &QPushButton::clicked, fraChip_, &TfraLotFsChip::Clear);
-  row->addWidget(all);
-  row->addWidget(none);
+  fraChip_ = pd::ui::AddSelectionFrame(controls, layout, row, context_.teams, context_.selection);
   row->addSpacing(16);
   cbxMin_ = CountList(controls, "cbxMin", 0);
   cbxMax_ = CountList(controls, "cbxMax", 2);
@@ -489,17 +412,12 @@ TfrmIntersectFltSet::TfrmIntersectFltSet(const std::string& kindName, const TPat
   auto* controls = new QWidget(this);
   auto* layout = new QVBoxLayout(controls);
   layout->setContentsMargins(0, 0, 0, 0);
-  fraChip_ = new TfraLotFsChip(controls);
-  fraChip_->SetTeams(context_.teams);
-  layout->addWidget(fraChip_);
   auto* row = new QHBoxLayout;
-  QPushButton* all = Button(controls, "btnSelectAll", "号码全选");
-  QPushButton* none = Button(controls, "btnClearAll", "号码全清");
+  fraChip_ = pd::ui::AddSelectionFrame(controls, layout, row, context_.teams, QString());
   QPushButton* importFile = Button(controls, "btnImportFile", "导入文件");
   QPushButton* saveFile = Button(controls, "btnSaveFile", "保存文件");
-  connect(all, &QPushButton::clicked, fraChip_, &TfraLotFsChip::SelectAll);
-  connect(none, &QPushButton::clicked, fraChip_, &TfraLotFsChip::Clear);
-  for (QPushButton* b : {all, none, importFile, saveFile}) row->addWidget(b);
+  row->addWidget(importFile);
+  row->addWidget(saveFile);
   row->addStretch(1);
   layout->addLayout(row);
   auto* note = new QLabel(kindName == pd::kIntersectKeepName ? U("注：跟以上投注相同的注将被保留")
