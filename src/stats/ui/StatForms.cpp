@@ -72,14 +72,6 @@ unsigned FromQColor(const QColor& color) {
 }
 QString ColorText(unsigned bgr) { return QStringLiteral("$%1").arg(bgr, 6, 16, QLatin1Char('0')).toUpper(); }
 
-void ClearChart(QChart* chart) {
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
-}
-
 QPushButton* ToolButton(QWidget* parent, const char* name, const char* caption, const char* key = nullptr) {
   auto* button = new QPushButton(U(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -90,17 +82,6 @@ QPushButton* ToolButton(QWidget* parent, const char* name, const char* caption, 
     QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
   }
   return button;
-}
-
-// A value axis over [low, high] with whole-numbered ticks, about ten of them.
-QValueAxis* WholeAxis(double low, double high) {
-  auto* axis = new QValueAxis;
-  axis->setRange(low, high);
-  axis->setLabelFormat(QStringLiteral("%d"));
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(low);
-  axis->setTickInterval(std::max(1.0, std::ceil((high - low) / 10)));
-  return axis;
 }
 
 void ShowColor(QPushButton* button, unsigned bgr) {
@@ -337,7 +318,7 @@ void TfrmStatBase::ShowPage(const QString& caption, const std::string& rows) {
 
 void TfrmStatBase::ShowTrend(const QString& caption, const std::vector<pd::TStatPoint>& points) {
   QChart* chart = chtStat_->chart();
-  ClearChart(chart);
+  pd::ui::ClearChart(chart);
   chart->setTitle(caption);
   auto* line = new QLineSeries;
   QPen pen(ToQColor(settings_.lineColor1));
@@ -355,7 +336,7 @@ void TfrmStatBase::ShowTrend(const QString& caption, const std::vector<pd::TStat
   auto* x = new QBarCategoryAxis;
   x->append(labels);
   x->setLabelsAngle(-90);
-  auto* y = WholeAxis(std::floor(low), std::ceil(high) + 1);
+  auto* y = pd::ui::WholeAxis(std::floor(low), std::ceil(high) + 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   line->attachAxis(x);
@@ -365,7 +346,7 @@ void TfrmStatBase::ShowTrend(const QString& caption, const std::vector<pd::TStat
 
 void TfrmStatBase::ShowHistogram(const QString& caption, const std::vector<pd::TStatBin>& bins) {
   QChart* chart = chtStat_->chart();
-  ClearChart(chart);
+  pd::ui::ClearChart(chart);
   chart->setTitle(caption);
   auto* set = new QBarSet(U("期数"));
   set->setColor(ToQColor(settings_.lineColor1));
@@ -382,7 +363,7 @@ void TfrmStatBase::ShowHistogram(const QString& caption, const std::vector<pd::T
   chart->addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(labels);
-  auto* y = WholeAxis(0, most + 1);
+  auto* y = pd::ui::WholeAxis(0, most + 1);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
@@ -669,3 +650,25 @@ QString TfrmFltAssistant::Ask(QWidget* parent, pd::TLotIssue* issues, pd::TExtIn
   form.Refresh();
   return form.exec() == QDialog::Accepted ? form.Result() : QString();
 }
+
+namespace pd::ui {
+
+void ClearChart(QChart* chart) {
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+}
+
+QValueAxis* WholeAxis(double low, double high) {
+  auto* axis = new QValueAxis;
+  axis->setRange(low, high);
+  axis->setLabelFormat(QStringLiteral("%d"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(low);
+  axis->setTickInterval(std::max(1.0, std::ceil((high - low) / 10)));
+  return axis;
+}
+
+}  // namespace pd::ui

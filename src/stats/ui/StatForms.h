@@ -24,6 +24,16 @@ class QStackedWidget;
 class QTextBrowser;
 class QTreeWidget;
 
+class QChart;
+class QValueAxis;
+
+namespace pd::ui {
+// Removes the series and axes of a chart, keeping its title.
+void ClearChart(QChart* chart);
+// A value axis over [low, high] with whole-numbered ticks, about ten of them.
+QValueAxis* WholeAxis(double low, double high);
+}  // namespace pd::ui
+
 namespace pd {
 class TdmLottery;
 class TExtIniFile;

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "base/ui/DialogParts.h"
+#include "stats/ui/StatForms.h"
 #include "base/ui/Messenger.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "data/unt_LotIssue.h"
@@ -36,26 +37,6 @@ constexpr int kMaxDistributionBars = 40;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// Removes the series and axes of a chart, keeping its title.
-void ClearChart(QChart* chart) {
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
-}
-
-// A value axis over [low, high] with about ten whole-numbered ticks.
-QValueAxis* WholeAxis(double low, double high) {
-  auto* axis = new QValueAxis;
-  axis->setRange(low, high);
-  axis->setLabelFormat(QStringLiteral("%d"));
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(low);
-  axis->setTickInterval(std::max(1.0, std::ceil((high - low) / 10)));
-  return axis;
-}
 
 QChartView* NewChartView(const QString& name, const QString& title, QWidget* parent) {
   auto* chart = new QChart;
@@ -183,7 +164,7 @@ void TfrmTolAssistant::ShowStats() {
   edtResult_->setText(Q(stats_.proposal));
 
   QChart* trend = chtTrend_->chart();
-  ClearChart(trend);
+  pd::ui::ClearChart(trend);
   if (!stats_.rows.empty()) {
     auto* line = new QLineSeries;
     double low = 0;
@@ -195,8 +176,8 @@ void TfrmTolAssistant::ShowStats() {
       high = std::max(high, y);
     }
     trend->addSeries(line);
-    auto* x = WholeAxis(1, std::max<double>(2, static_cast<double>(stats_.rows.size())));
-    auto* y = WholeAxis(std::floor(low), std::ceil(high) + 1);
+    auto* x = pd::ui::WholeAxis(1, std::max<double>(2, static_cast<double>(stats_.rows.size())));
+    auto* y = pd::ui::WholeAxis(std::floor(low), std::ceil(high) + 1);
     trend->addAxis(x, Qt::AlignBottom);
     trend->addAxis(y, Qt::AlignLeft);
     line->attachAxis(x);
@@ -204,7 +185,7 @@ void TfrmTolAssistant::ShowStats() {
   }
 
   QChart* distribution = chtDistribution_->chart();
-  ClearChart(distribution);
+  pd::ui::ClearChart(distribution);
   const std::vector<int> counts = pd::ui::TolDistribution(stats_);
   int last = -1;
   for (int v = 0; v < static_cast<int>(counts.size()); ++v)
@@ -232,10 +213,10 @@ void TfrmTolAssistant::ShowStats() {
     auto* line = new QLineSeries;
     for (int v = 0; v <= last; ++v) line->append(v, counts[static_cast<size_t>(v)]);
     series = line;
-    x = WholeAxis(0, last);
+    x = pd::ui::WholeAxis(0, last);
   }
   distribution->addSeries(series);
-  auto* y = WholeAxis(0, most);
+  auto* y = pd::ui::WholeAxis(0, most);
   distribution->addAxis(x, Qt::AlignBottom);
   distribution->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
