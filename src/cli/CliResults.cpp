@@ -68,6 +68,7 @@ bool LoadResultFile(const std::string& file, TChipStream& set, int& code) {
     code = Fail(set.LastError());
     return false;
   }
+  if (!set.LoadNote().empty()) std::cerr << file << ": " << set.LoadNote() << "\n";
   return true;
 }
 

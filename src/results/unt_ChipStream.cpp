@@ -3,6 +3,7 @@
 #include "model/unt_EuroBet.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -263,7 +264,53 @@ std::string TChipStreamBase::CheckImage(const uint8_t* data, size_t size) {
   const int32_t multiples = ReadInt32(data + 12);
   if (width != kChipRecordWidth || total < 0 || count < 0 || multiples < 0) return kBadFileMessage;
   if (static_cast<uint64_t>(count) * kChipRecordWidth > size - kChipHeaderSize) return kBadFileMessage;
+  // Every byte holds only the bits of "0", "1" and "3" and every record at
+  // least one code: anything else would come back as codes that do not exist.
+  constexpr auto kFactor = [] {
+    std::array<uint8_t, 256> factor{};  // 0: not a byte of a record
+    for (unsigned b = 0; b < 256; ++b)
+      if ((b & ~unsigned{kAllCodes}) == 0) factor[b] = static_cast<uint8_t>(b == 0 ? 1 : std::popcount(b));
+    return factor;
+  }();
+  int64_t bets = 0;
+  int64_t multipleRecords = 0;
+  const uint8_t* record = data + kChipHeaderSize;
+  for (int32_t k = 0; k < count; ++k, record += kChipRecordWidth) {
+    int64_t product = 1;
+    uint8_t any = 0;
+    for (int p = 0; p < kChipRecordWidth; ++p) {
+      const uint8_t f = kFactor[record[p]];
+      if (f == 0) return kBadFileMessage;
+      product *= f;
+      any |= record[p];
+    }
+    if (any == 0) return kBadFileMessage;
+    bets += product;
+    if (product > 1) ++multipleRecords;
+  }
+  if (bets > kMaxBetTotal) return kTooManyBetsMessage;
   return {};
+}
+
+bool TChipStreamBase::RecountTotals() {
+  int64_t bets = 0;
+  int32_t multipleRecords = 0;
+  for (int32_t k = 0; k < recordCount_; ++k) {
+    const uint8_t* record = RecordPtr(k);
+    int64_t product = 1;
+    for (int p = 0; p < kChipRecordWidth; ++p)
+      if (record[p] != 0) product *= std::popcount(static_cast<unsigned>(record[p]));
+    bets += product;
+    if (product > 1) ++multipleRecords;
+  }
+  // The multiple count only tells whether there are multiples; any positive
+  // value says so.
+  const bool multiplesRight = (multipleCount_ > 0) == (multipleRecords > 0);
+  if (bets == betTotal_ && multiplesRight) return false;
+  betTotal_ = bets;
+  if (!multiplesRight) multipleCount_ = multipleRecords;
+  WriteHeader();
+  return true;
 }
 
 void TChipStreamBase::AssignBytes(TByteBuffer bytes) {

@@ -106,15 +106,22 @@ class TChipStreamBase {
   // bets: the header is written for them and bytes past them are dropped.
   void AdoptSingles(TByteBuffer image, size_t records);
   // Checks that bytes form a result-set image: the 32-byte header, width 14,
-  // no negative field and a record count that fits the size. Empty message
-  // when it does, else kBadFileMessage.
+  // no negative field, a record count that fits the size, records holding
+  // only the codes' bits (and at least one). Empty message when it does, else
+  // kBadFileMessage (kTooManyBetsMessage when the records hold too many bets).
   static std::string CheckImage(const uint8_t* data, size_t size);
+  // Sets the header's bet total (and the multiple count, where it says the
+  // wrong thing) from the records; true when the header was wrong.
+  bool RecountTotals();
 
   // Record k may be 0 to the record count (the count is the append position).
   bool ValidRecordNumber(int64_t k) const { return k >= 0 && k <= recordCount_; }
   // The text of the last failed operation.
   const std::string& LastError() const { return lastError_; }
   void ClearLastError() { lastError_.clear(); }
+  // After a load that took only the first part of a text file: how many lines
+  // were read and how many were left. Empty otherwise.
+  const std::string& LoadNote() const { return loadNote_; }
 
  protected:
   uint8_t* RecordPtr(int32_t k) { return bytes_.data() + kChipHeaderSize + static_cast<size_t>(k) * kChipRecordWidth; }
@@ -130,6 +137,7 @@ class TChipStreamBase {
   int32_t recordWidth_ = kChipRecordWidth;
   int32_t multipleCount_ = 0;
   std::string lastError_;
+  std::string loadNote_;
 };
 
 class TChipStream : public TChipStreamBase {

@@ -337,16 +337,25 @@ TTextBets ParseResultText(std::string_view utf8Text) {
 
 TTextBets ParsePlainResultText(std::string_view utf8Text) {
   TTextBets bets;
+  bool ended = false;
   for (std::string_view raw : SplitTextLines(utf8Text)) {
     const std::string_view line = TrimControls(raw);
     if (line.empty()) continue;
+    if (ended) {
+      ++bets.unread;
+      continue;
+    }
     const std::size_t length = CharCount(line);
-    if (length > kMatchCount)
+    // A single without a single code is no bet either.
+    const bool anyCode = line.find_first_of("013") != std::string_view::npos;
+    if (length > kMatchCount && anyCode) {
       bets.multiples.emplace_back(line);
-    else if (length >= 13)
+    } else if (length >= 13 && length <= kMatchCount && anyCode) {
       bets.singles.emplace_back(line);
-    else
-      break;  // the bets end where something shorter than a bet starts
+    } else {
+      ended = true;  // the bets end where something that is no bet starts
+      ++bets.unread;
+    }
   }
   return bets;
 }
@@ -569,6 +578,7 @@ std::string FormatReportText(const TChipStream& set, const TReportLayout& layout
 // ---- TChipStream ----
 
 int64_t TChipStream::LoadFromResultFile(const std::string& fileName) {
+  loadNote_.clear();
   if (!FileExists(fileName)) return 0;
   const std::string ext = LowerExtension(fileName);
   std::string content, message;
@@ -607,11 +617,12 @@ int64_t TChipStream::LoadFromResultFile(const std::string& fileName) {
     Fail(message);
     return -1;
   }
-  if (!CheckImage(image.data(), image.size()).empty()) {
-    Fail(kBadFileMessage);
+  if (const std::string problem = CheckImage(image.data(), image.size()); !problem.empty()) {
+    Fail(problem);
     return -1;
   }
   AssignBytes(std::move(image));
+  if (RecountTotals()) loadNote_ = "文件头记载的注数与投注记录不符，已按投注记录重新计算。";
   return BetTotal();
 }
 
@@ -643,8 +654,15 @@ bool TChipStream::ReadReportText(std::string_view utf8Text) {
   TArrBinChipF records;
   int64_t bets = 0;
   int32_t multiples = 0;
-  if (!TextBetsToRecords(ParseResultText(utf8Text), records, bets, multiples))
-    return Fail(kTooManyBetsMessage);
+  const TTextBets text = ParseResultText(utf8Text);
+  if (!TextBetsToRecords(text, records, bets, multiples)) return Fail(kTooManyBetsMessage);
+  // A file with text but not one bet is no result file: the set stays.
+  if (records.empty() && utf8Text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos &&
+      utf8Text != kUtf8Bom)
+    return Fail(kBadFileMessage);
+  loadNote_ = text.unread == 0 ? std::string()
+                               : "只读入了 " + std::to_string(text.singles.size() + text.multiples.size()) +
+                                     " 行投注，其后的 " + std::to_string(text.unread) + " 行不是投注，未读入。";
   Clear();
   // Nothing to append is no call: an empty vector's data() may be null.
   if (!records.empty() && !AppendRecords(records.data(), records.size(), bets, multiples))

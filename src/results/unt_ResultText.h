@@ -17,6 +17,9 @@ namespace pd {
 struct TTextBets {
   std::vector<std::string> singles;    // 13 or 14 codes, "#" for an empty position
   std::vector<std::string> multiples;  // standard notation
+  // Lines with text that were not read: the plain reader stops at the first
+  // line that is no bet, and counts the non-blank lines from there on.
+  std::size_t unread = 0;
 };
 
 // How the report's result section is laid out (see WriteReport).

@@ -79,9 +79,11 @@ TEST_F(CliResults, Report) {
 
 TEST_F(CliResults, BadInput) {
   std::ofstream(Path("bad.zsf"), std::ios::binary) << "short";
+  std::ofstream(Path("junk.txt"), std::ios::binary) << "not\r\na result\r\nfile\r\n";
   const std::vector<std::vector<std::string>> cases = {
       {"results", "info", Path("missing.zsf")},
       {"results", "info", Path("bad.zsf")},
+      {"results", "info", Path("junk.txt")},
       {"results", "sort", "--tag", "23", Path("in.txt"), "-o", Path("x.zsf")},
       {"results", "page", Path("in.txt"), "--page", "3"},
       {"results", "split", Path("in.txt")},

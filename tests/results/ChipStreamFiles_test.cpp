@@ -43,6 +43,11 @@ void PutInt32(std::string& bytes, int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((v >> shift) & 0xFF);
 }
 
+std::string WithByte(std::string bytes, size_t at, int value) {
+  bytes[at] = static_cast<char>(value);
+  return bytes;
+}
+
 // A binary result file: header with recognisable reserved bytes, then records.
 std::string Image(int32_t total, int32_t count, int32_t width, int32_t multiples,
                   const std::vector<std::string>& records) {
@@ -94,6 +99,13 @@ TEST(ChipStreamFiles, DamagedBinaryFilesAreRefusedAndChangeNothing) {
       {"more records than the file holds",
        Image(3, 3, 14, 0, {"31031031031031", "10310310310310"})},
       {"negative record count", Image(2, -1, 14, 0, {"31031031031031", "10310310310310"})},
+      {"a code byte of a code that does not exist", WithByte(good, 32 + 3, 0xFF)},
+      {"the bit of code 2", WithByte(good, 32 + 14 + 13, 0x04)},
+      {"a record without a code", [&] {
+         std::string bytes = good;
+         bytes.replace(32, 14, std::string(14, '\0'));
+         return bytes;
+       }()},
   };
   ScratchFolder folder;
   for (const auto& c : cases) {
@@ -105,6 +117,35 @@ TEST(ChipStreamFiles, DamagedBinaryFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(set.LastError(), kBadFileMessage);
     EXPECT_EQ(Bytes(set), before);
     EXPECT_EQ(set.BetTotal(), 72);
+  }
+}
+
+TEST(ChipStreamFiles, HeaderTotalsThatDisagreeWithTheRecordsAreRecounted) {
+  const std::string all = "(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t bets;
+    bool multiples;
+    bool noted;
+  } cases[] = {
+      {"as written", Image(4, 2, 14, 1, {"31031031031031", "(310)0310310310310"}), 4, true, false},
+      {"any positive multiple count says there are multiples",
+       Image(4, 2, 14, 2, {"31031031031031", "(310)0310310310310"}), 4, true, false},
+      {"bet total too high", Image(9, 2, 14, 0, {"31031031031031", "10310310310310"}), 2, false, true},
+      {"multiples said to be none", Image(4, 2, 14, 0, {"31031031031031", "(310)0310310310310"}), 4, true, true},
+      {"nine whole spaces said to be nine bets", Image(9, 9, 14, 0, std::vector<std::string>(9, all)),
+       9LL * 4782969, true, true},
+  };
+  ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(folder / "in.zsf", c.bytes);
+    TChipStream set;
+    EXPECT_EQ(set.LoadFromResultFile(folder / "in.zsf"), c.bets);
+    EXPECT_EQ(set.BetTotal(), c.bets);
+    EXPECT_EQ(set.MultipleCount() > 0, c.multiples);
+    EXPECT_EQ(!set.LoadNote().empty(), c.noted);
   }
 }
 
@@ -154,7 +195,6 @@ TEST(ChipStreamFiles, PlainTextReader) {
        "31031031031031\n0(103)3(01)31(03)10(013)1(03)33\n",
        {"31031031031031", kSelection},
        73},
-      {"nothing readable", "投注\r\n31031031031031\r\n", {}, 0},
   };
   ScratchFolder folder;
   for (const auto& c : cases) {
@@ -164,6 +204,37 @@ TEST(ChipStreamFiles, PlainTextReader) {
     EXPECT_EQ(set.LoadFromResultFile(folder / "in.zc"), c.bets);
     EXPECT_EQ(Texts(set), c.records);
     EXPECT_EQ(set.BetTotal(), c.bets);
+  }
+}
+
+TEST(ChipStreamFiles, TextFileWithoutBetsIsRefusedAndAPartialReadIsNoted) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int64_t bets;        // -1: refused, the set unchanged
+    std::string note;
+  } cases[] = {
+      {"text before any bet", "投注\r\n31031031031031\r\n", -1, ""},
+      {"three lines of junk", "hello\r\nworld\r\n!!\r\n", -1, ""},
+      {"a line of bet length without a code", "abcdefghijklmn\r\n", -1, ""},
+      {"bets, then something else",
+       "31031031031031\r\n10310310310310\r\n3103\r\n03103103103103\r\nxyz\r\n", 2,
+       "只读入了 2 行投注，其后的 3 行不是投注，未读入。"},
+      {"blank lines only: an empty set", "\r\n\r\n", 0, ""},
+      {"bets only", "31031031031031\r\n", 1, ""},
+  };
+  ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(folder / "in.txt", c.text);
+    TChipStream set = SetOf({kSelection});
+    const std::string before = Bytes(set);
+    EXPECT_EQ(set.LoadFromResultFile(folder / "in.txt"), c.bets);
+    if (c.bets < 0) {
+      EXPECT_EQ(set.LastError(), kBadFileMessage);
+      EXPECT_EQ(Bytes(set), before);
+    }
+    EXPECT_EQ(set.LoadNote(), c.note);
   }
 }
 

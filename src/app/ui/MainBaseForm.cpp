@@ -579,7 +579,12 @@ void TfrmMainBase::LoadResult() {
 bool TfrmMainBase::LoadResultFrom(const QString& fileName) {
   undo_->Snapshot();
   const bool ok = current_.LoadFromResultFile(fileName.toStdString()) >= 0;
-  if (!ok) pd::ui::Messenger().Error(U(pd::kBadFileMessage));
+  if (!ok) {
+    pd::ui::Messenger().Error(current_.LastError().empty() ? U(pd::kBadFileMessage)
+                                                           : QString::fromStdString(current_.LastError()));
+  } else if (!current_.LoadNote().empty()) {
+    pd::ui::Messenger().Info(QString::fromStdString(current_.LoadNote()));
+  }
   ShowPage(1);
   return ok;
 }
