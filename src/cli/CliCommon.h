@@ -74,6 +74,7 @@ bool MatrixFolderFor(const std::string& option, std::string& folder, std::string
 bool OpenDb(TdmLottery& dm, int& code);
 
 // An --odds value: the odds text of a ".pl" file when it names one, else the text itself.
-std::string OddsOption(const std::string& value);
+// Empty stays empty; any other text must be a whole odds text (false with the message).
+bool OddsOption(const std::string& value, std::string& text, std::string& message);
 
 }  // namespace pd::cli

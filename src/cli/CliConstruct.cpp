@@ -68,7 +68,12 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
     }
     if (m == kModeProbZone || m == kModePrizeZone) {
       if (!o->odds.empty()) {
-        chip.oddsText = OddsOption(o->odds);
+        std::string message;
+        if (!OddsOption(o->odds, chip.oddsText, message)) {
+          std::cerr << message << '\n';
+          result.code = kExitBadInput;
+          return;
+        }
       } else if (!chip.issue.empty()) {
         TdmLottery dm;
         if (!OpenDb(dm, result.code)) return;

@@ -134,9 +134,9 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
         std::cout << text << '\n';
         return;
       }
-      const std::string text = OddsOption(*set);
-      if (TEuroBet::ParseOdds(text) == TOddsRecord{}) {
-        result.code = Fail("对不起，赔率数据格式错误：" + *set);
+      std::string text, message;
+      if (!OddsOption(*set, text, message)) {
+        result.code = Fail(message);
         return;
       }
       if (!odds.SetIssueOdds(*issue, *company, text)) result.code = Fail(dm.LastError());

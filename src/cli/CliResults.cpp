@@ -116,7 +116,12 @@ void RegisterResultsCommands(CLI::App& app, CommandResult& result) {
         "tags ascending)",
         result,
         [tag, odds](TChipStream& set, base::IProgressSink* p) {
-          if (!set.SortRecords(*tag, p, OddsOption(*odds))) {
+          std::string oddsText, message;
+          if (!OddsOption(*odds, oddsText, message)) {
+            std::cerr << message << "\n";
+            return false;
+          }
+          if (!set.SortRecords(*tag, p, oddsText)) {
             std::cerr << "对不起，排序方式 " << *tag << " 无法执行（赔率排序需要本期赔率数据）！\n";
             return false;
           }

@@ -18,14 +18,16 @@
 #include "construct/unt_CoveringSearch.h"
 #include "construct/unt_MatrixFile.h"
 #include "construct/unt_ShrinkUnit.h"
+#include "model/unt_EuroBet.h"
 #include "model/unt_TextUtil.h"
 #include "results/unt_ChipStream.h"
 
 namespace pd::cli {
 
-std::string OddsOption(const std::string& value) {
+bool OddsOption(const std::string& value, std::string& text, std::string& message) {
   std::error_code error;
-  return std::filesystem::is_regular_file(value, error) ? ReadOddsFile(value) : value;
+  text = std::filesystem::is_regular_file(value, error) ? ReadOddsFile(value) : value;
+  return value.empty() || TEuroBet::CheckOddsText(text, message);
 }
 
 bool MatrixFolderFor(const std::string& option, std::string& folder, std::string& message) {

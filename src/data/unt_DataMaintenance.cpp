@@ -97,6 +97,8 @@ bool TDataMaintenance::DeleteFixtures(const std::string& issue) {
 }
 
 bool TDataMaintenance::SaveOdds(const std::string& issue, const std::string& oddsText, const std::string& today) {
+  std::string message;
+  if (!TEuroBet::CheckOddsText(oddsText, message)) return false;
   TDbTransaction transaction(dm_);
   if (!transaction.Begun()) return false;
   if (!dm_.ExecSQL("DELETE FROM FL_LossRatio WHERE PubCompany = 1 AND LotIssue = ?1", {issue})) return false;

@@ -70,6 +70,8 @@ int64_t TOddsData::GetIssueProbZone(const std::string& issue) { return IssueColu
 int64_t TOddsData::GetIssueBonusExpZone(const std::string& issue) { return IssueColumn("BonusExpZone", issue); }
 
 bool TOddsData::SetIssueOdds(const std::string& issue, int company, const std::string& oddsText) {
+  std::string message;
+  if (!TEuroBet::CheckOddsText(oddsText, message)) return false;
   TDbTransaction transaction(dm_);
   if (!transaction.Begun()) return false;
   if (!dm_.ExecSQL("DELETE FROM FL_LossRatio WHERE LotIssue = ?1 AND PubCompany = ?2", {issue, company})) return false;

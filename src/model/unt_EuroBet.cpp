@@ -87,15 +87,55 @@ int64_t TEuroBet::Mul(int64_t a, int64_t b) {
   return static_cast<int64_t>(rounded);
 }
 
-TOddsRecord TEuroBet::ParseOdds(std::string_view text) {
+namespace {
+
+// The values of an odds text: "#" and line breaks both separate them.
+std::vector<std::string_view> OddsValues(std::string_view text) {
   std::vector<std::string_view> values;
   size_t start = 0;
-  // "#" and line breaks both separate values.
   for (size_t i = 0; i <= text.size(); ++i)
     if (i == text.size() || text[i] == '#' || text[i] == '\n') {
       values.push_back(text.substr(start, i - start));
       start = i + 1;
     }
+  return values;
+}
+
+bool OddsInRange(int64_t value) { return value >= kOddsMin && value <= kOddsMax; }
+
+}  // namespace
+
+bool TEuroBet::CheckOddsText(std::string_view text, std::string& message) {
+  std::vector<std::string_view> values = OddsValues(text);
+  while (!values.empty() && Trim(values.back()).empty() && values.size() > 3 * kMatches) values.pop_back();
+  if (values.size() != 3 * kMatches) {
+    message = "对不起，赔率数据应为 14 场、每场 3 个数（共 42 个），现有 " + std::to_string(values.size()) + " 个！";
+    return false;
+  }
+  int withOdds = 0;
+  for (int m = 0; m < kMatches; ++m) {
+    const auto value = [&](int k) { return Trim(values[static_cast<size_t>(3 * m + k)]); };
+    const auto missing = [&](int k) { return value(k).empty() || value(k) == "-"; };
+    if (missing(0) && missing(1) && missing(2)) continue;
+    for (int k = 0; k < 3; ++k) {
+      int64_t fixed = 0;
+      if (!ParseFixed(value(k), fixed) || !OddsInRange(fixed)) {
+        message = "对不起，第 " + std::to_string(m + 1) + " 场的赔率“" + std::string(value(k)) +
+                  "”不是 1 到 10000 之间的数！";
+        return false;
+      }
+    }
+    ++withOdds;
+  }
+  if (withOdds == 0) {
+    message = "请填入赔率后再保存！";
+    return false;
+  }
+  return true;
+}
+
+TOddsRecord TEuroBet::ParseOdds(std::string_view text) {
+  const std::vector<std::string_view> values = OddsValues(text);
   TOddsRecord odds{};
   for (int m = 0; m < kMatches; ++m) {
     const size_t first = static_cast<size_t>(3 * m);
@@ -104,7 +144,7 @@ TOddsRecord TEuroBet::ParseOdds(std::string_view text) {
     if (head.empty() || head == "-") continue;
     std::array<int64_t, 3> match{};
     bool ok = first + 2 < values.size();
-    for (int k = 0; ok && k < 3; ++k) ok = ParseFixed(values[first + k], match[k]);
+    for (int k = 0; ok && k < 3; ++k) ok = ParseFixed(values[first + k], match[k]) && OddsInRange(match[k]);
     if (ok) odds[m] = match;
   }
   return odds;

@@ -23,6 +23,10 @@ using TOddsMask = std::array<bool, 14>;
 using TOddsProbabilities = std::array<std::array<double, 3>, 14>;
 
 inline constexpr int64_t kOddsOne = 10000;
+// Odds lie between 1 and 10000 (fixed-point bounds, both inclusive): sums of
+// 14 of them stay far inside 64 bits.
+inline constexpr int64_t kOddsMin = kOddsOne;
+inline constexpr int64_t kOddsMax = 10000 * kOddsOne;
 inline constexpr int64_t kOddsOverflow = std::numeric_limits<int64_t>::max();
 inline constexpr uint8_t kNoOutcome = 0xFF;
 // The default sales amount (yuan) and first-prize share (fixed-point) of a prize estimate.
@@ -42,7 +46,15 @@ class TEuroBet {
   // when it leaves the 64-bit range.
   static int64_t Mul(int64_t a, int64_t b);
 
+  // The odds of each match; a match whose values are missing, not numbers or
+  // outside kOddsMin..kOddsMax has none.
   static TOddsRecord ParseOdds(std::string_view text);
+  // Whether an odds text as the user gives it is whole: 14 matches of three
+  // values ("#" or line breaks between them, one ending "#" allowed), each a
+  // number from 1 to 10000, or all three empty (or "-") for a match
+  // without odds, and at least one match with odds. False with a message
+  // naming the match otherwise.
+  static bool CheckOddsText(std::string_view text, std::string& message);
   // A match of the record has odds when its "3" odds are not 0.
   static bool HasOdds(const TOddsRecord& odds, int match) { return odds[match][0] != 0; }
   static TFavouriteOrder GetFavouriteOrder(const TOddsRecord& odds);

@@ -86,9 +86,13 @@ TEST_F(CliDb, OddsAreStoredReadAndUsed) {
   o = Db({"odds", "2024001", "--set", pl});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(Db({"odds", "2024001"}).out, odds + "\n");
-  o = Db({"odds", "2024001", "--set", "x#y#z"});
-  EXPECT_EQ(o.code, 2);
-  EXPECT_EQ(Db({"odds", "2024001"}).out, odds + "\n");  // a bad text replaces nothing
+  for (const std::string& bad : {std::string("x#y#z"), odds.substr(0, odds.size() - 2) /* 41 values */,
+                                 "9e14#" + odds.substr(odds.find('#') + 1)}) {
+    o = Db({"odds", "2024001", "--set", bad});
+    EXPECT_EQ(o.code, 2) << bad;
+    EXPECT_NE(o.err.find("对不起，"), std::string::npos) << o.err;
+    EXPECT_EQ(Db({"odds", "2024001"}).out, odds + "\n");  // a bad text replaces nothing
+  }
 
   o = Db({"recalc-odds"});
   ASSERT_EQ(o.code, 0) << o.err;

@@ -65,9 +65,13 @@ TEST_F(DataMaintenanceTest, IssuesFixturesOddsAndPicks) {
   ASSERT_TRUE(data.DeleteFixtures("2024001"));
   EXPECT_TRUE(TLotIssue(dm).GetTeams("2024001").empty());
 
-  ASSERT_TRUE(data.SaveOdds("2024001", "2#3#4#", "2024-01-01"));
-  ASSERT_TRUE(data.SaveOdds("2024001", "2.1#3#4#", "2024-01-02"));
-  EXPECT_EQ(TOddsData(dm).GetIssueOdds("2024001"), "2.1#3#4#");
+  std::string first, second;
+  for (int m = 0; m < 14; ++m) first += "2#3#4#", second += "2.1#3#4#";
+  ASSERT_TRUE(data.SaveOdds("2024001", first, "2024-01-01"));
+  ASSERT_TRUE(data.SaveOdds("2024001", second, "2024-01-02"));
+  EXPECT_EQ(TOddsData(dm).GetIssueOdds("2024001"), second);
+  EXPECT_FALSE(data.SaveOdds("2024001", "2.1#3#4#", "2024-01-03"));  // one match only: refused, kept
+  EXPECT_EQ(TOddsData(dm).GetIssueOdds("2024001"), second);
   ASSERT_TRUE(data.DeleteOdds("2024001"));
   EXPECT_EQ(TOddsData(dm).GetIssueOdds("2024001"), "");
 

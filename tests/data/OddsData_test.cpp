@@ -73,7 +73,10 @@ TEST_F(OddsDataTest, IssueOddsComeFromTheLowestBookmaker) {
   EXPECT_EQ(odds.GetIssueOdds("2024001"), "");
   pd::TFavouriteOrder order;
   EXPECT_FALSE(odds.GetIssueFavouriteOrder("2024001", order));
-  ASSERT_TRUE(odds.SetIssueOdds("2024001", 2, "1#1#1#"));
+  std::string even;
+  for (int m = 0; m < 14; ++m) even += "1#1#1#";
+  EXPECT_FALSE(odds.SetIssueOdds("2024001", 2, "1#1#1#"));  // not 14 matches
+  ASSERT_TRUE(odds.SetIssueOdds("2024001", 2, even));
   ASSERT_TRUE(odds.SetIssueOdds("2024001", 1, kOdds));
   ASSERT_TRUE(odds.SetIssueOdds("2024001", 1, kOdds));  // replaces, never doubles
   EXPECT_EQ(odds.GetIssueOdds("2024001"), kOdds);

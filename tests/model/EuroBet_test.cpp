@@ -85,8 +85,52 @@ TEST(EuroBet, ProductsSumsAndAverages) {
   // Exactly 1 answers 0; a product past 64 bits the overflow value.
   EXPECT_EQ(TEuroBet::BetProduct(TEuroBet::ParseOdds("1#1#1"), TEuroBet::CodesOf("3")), 0);
   std::string huge;
-  for (int m = 0; m < 14; ++m) huge += "99999#99999#99999#";
+  for (int m = 0; m < 14; ++m) huge += "9999#9999#9999#";
   EXPECT_EQ(TEuroBet::BetProduct(TEuroBet::ParseOdds(huge), TEuroBet::CodesOf("33333333333333")), pd::kOddsOverflow);
+  // Values outside 1 .. 10000 leave their match without odds.
+  const pd::TOddsRecord outside = TEuroBet::ParseOdds("10001#2#3#0.5#2#3#2#3#4#9e14#1#1#");
+  EXPECT_FALSE(TEuroBet::HasOdds(outside, 0));
+  EXPECT_FALSE(TEuroBet::HasOdds(outside, 1));
+  EXPECT_TRUE(TEuroBet::HasOdds(outside, 2));
+  EXPECT_FALSE(TEuroBet::HasOdds(outside, 3));
+}
+
+TEST(EuroBet, OddsTextsAreCheckedWhole) {
+  std::string whole;
+  for (int m = 0; m < 14; ++m) whole += "2.10#3.20#3.50#";
+  std::string noMatch13 = whole;
+  noMatch13.replace(12 * 15, 15, "-#-#-#");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"42 values with the closing #", whole, ""},
+      {"42 values without it", whole.substr(0, whole.size() - 1), ""},
+      {"one line a match", [&] {
+         std::string t = whole;
+         for (size_t at = 15; at < t.size(); at += 15) t[at - 1] = '\n';
+         return t;
+       }(), ""},
+      {"a match without odds", noMatch13, ""},
+      {"41 values", whole.substr(0, whole.size() - 6), "对不起，赔率数据应为 14 场、每场 3 个数（共 42 个），现有 41 个！"},
+      {"45 values", whole + "2#3#4#", "对不起，赔率数据应为 14 场、每场 3 个数（共 42 个），现有 45 个！"},
+      {"a huge value", "9e14#" + whole.substr(5), "对不起，第 1 场的赔率“9e14”不是 1 到 10000 之间的数！"},
+      {"below 1", whole.substr(0, 30) + "0.9#" + whole.substr(35), "对不起，第 3 场的赔率“0.9”不是 1 到 10000 之间的数！"},
+      {"a match half filled", whole.substr(0, 15) + "2#-#3#" + whole.substr(30),
+       "对不起，第 2 场的赔率“-”不是 1 到 10000 之间的数！"},
+      {"no match at all", [] {
+         std::string t;
+         for (int m = 0; m < 14; ++m) t += "###";
+         return t;
+       }(), "请填入赔率后再保存！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string message;
+    EXPECT_EQ(TEuroBet::CheckOddsText(c.text, message), c.message.empty());
+    EXPECT_EQ(message, c.message);
+  }
 }
 
 TEST(EuroBet, RankAndZoneOverAllBets) {

@@ -36,6 +36,7 @@
 #include "data/unt_OddsData.h"
 #include "data/unt_ResultsFile.h"
 #include "model/unt_AChipFunc.h"
+#include "model/unt_EuroBet.h"
 
 namespace {
 
@@ -591,6 +592,11 @@ void TfrmLotteryData::OddsIssueChanged() {
 }
 
 void TfrmLotteryData::SaveOdds() {
+  std::string message;
+  if (!pd::TEuroBet::CheckOddsText(fraOdds_->OddsText().toStdString(), message)) {
+    pd::ui::Messenger().Warn(Q(message));
+    return;
+  }
   const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
   if (pd::TDataMaintenance(dm_).SaveOdds(cbxOddsIssue_->currentText().toStdString(),
                                          fraOdds_->OddsText().toStdString(), today))
