@@ -98,7 +98,8 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
                    TResultsImport report;
                    const bool ok = ImportResultsFile(dm, file, report);
                    message = report.message;
-                   return ok;
+                   // Lines left out are bad input: the message lists them, the exit code says so.
+                   return ok && report.rejected == 0;
                  });
   AddFileCommand(*db, "export-results", "write every issue to a results text file (开奖记录.txt)", "file to write",
                  result, [](TdmLottery& dm, const std::string& file, std::string& message) {

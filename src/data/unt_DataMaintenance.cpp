@@ -6,6 +6,7 @@
 #include "data/LotAdoDM.h"
 #include "data/unt_MediaData.h"
 #include "model/unt_AChipFunc.h"
+#include "data/unt_ResultsFile.h"
 #include "model/unt_EuroBet.h"
 
 namespace pd {
@@ -31,6 +32,14 @@ std::string FilterResultText(const std::string& typed) {
 }
 
 bool TDataMaintenance::AddIssue(const TIssueRow& row, std::string& message) {
+  if (!ValidIssueNumber(row.issue)) {
+    message = kBadIssueNumberMessage;
+    return false;
+  }
+  if (!ValidDrawResult(row.result)) {
+    message = kBadDrawResultMessage;
+    return false;
+  }
   long long sale = 0, count1 = 0, bonus1 = 0, count2 = 0, bonus2 = 0;
   if (!WholeNumber(row.sale, sale)) {
     message = kSaleNotNumberMessage;
@@ -50,6 +59,10 @@ bool TDataMaintenance::AddIssue(const TIssueRow& row, std::string& message) {
 }
 
 bool TDataMaintenance::SaveIssue(const TIssueRow& row, std::string& message) {
+  if (!ValidDrawResult(row.result)) {
+    message = kBadDrawResultMessage;
+    return false;
+  }
   long long sale = 0, count1 = 0, bonus1 = 0, count2 = 0, bonus2 = 0;
   if (!WholeNumber(row.sale, sale)) {
     message = kSaleNotNumberMessage;

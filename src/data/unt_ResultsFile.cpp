@@ -43,10 +43,12 @@ bool ParseResult(std::string_view field, std::string& result) {
     result.clear();
     return true;
   }
-  if (field.size() > kMaxResultLength || field.find_first_not_of("310#*") != std::string_view::npos) return false;
+  if (!ValidDrawResult(field)) return false;
   result = field;
   return true;
 }
+
+constexpr std::size_t kRejectedLinesShown = 5;
 
 bool ParseEndTime(std::string_view field, std::optional<TDateTime>& endTime) {
   endTime.reset();
@@ -58,6 +60,17 @@ bool ParseEndTime(std::string_view field, std::optional<TDateTime>& endTime) {
 }
 
 }  // namespace
+
+bool ValidDrawResult(std::string_view result) {
+  return result.empty() ||
+         (result.size() == kMaxResultLength && result.find_first_not_of("310#*") == std::string_view::npos &&
+          result.find_first_of("310*") != std::string_view::npos);
+}
+
+bool ValidIssueNumber(std::string_view issue) {
+  return issue.size() == 7 && issue.find_first_not_of("0123456789") == std::string_view::npos &&
+         issue.substr(0, 2) >= "19" && issue.substr(0, 2) <= "20";
+}
 
 std::vector<std::string> SplitResultsLine(std::string_view line) {
   std::vector<std::string> fields;
@@ -77,7 +90,8 @@ std::vector<std::string> SplitResultsLine(std::string_view line) {
   return fields;
 }
 
-std::vector<TResultsLine> ParseResultsText(std::string_view text, int* rejected) {
+std::vector<TResultsLine> ParseResultsText(std::string_view text, int* rejected,
+                                           std::vector<std::string>* rejectedLines) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<TResultsLine> lines;
   int rejectedCount = 0;
@@ -102,14 +116,23 @@ std::vector<TResultsLine> ParseResultsText(std::string_view text, int* rejected)
     TResultsLine parsed;
     parsed.lineNumber = lineNumber;
     parsed.issue = fields[0];
-    const bool ok = !parsed.issue.empty() && ParseEndTime(fields[1], parsed.endTime) &&
+    const bool ok = ValidIssueNumber(parsed.issue) && ParseEndTime(fields[1], parsed.endTime) &&
                     ParseResult(fields[2], parsed.result) && ParseAmount(fields[3], parsed.sale) &&
                     ParseAmount(fields[4], parsed.count1) && ParseAmount(fields[5], parsed.bonus1) &&
                     ParseAmount(fields[6], parsed.count2) && ParseAmount(fields[7], parsed.bonus2);
-    if (ok)
+    if (ok) {
       lines.push_back(std::move(parsed));
-    else
+    } else {
       ++rejectedCount;
+      if (rejectedLines != nullptr && rejectedLines->size() < kRejectedLinesShown) {
+        // Enough of the line to find it; a damaged file's line can be anything.
+        std::size_t cut = std::min<std::size_t>(line.size(), 60);
+        while (cut < line.size() && cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        std::string shown(line.substr(0, cut));
+        if (!base::IsValidUtf8(shown)) shown = "（无法显示的内容）";
+        rejectedLines->push_back("第 " + std::to_string(lineNumber) + " 行：" + shown);
+      }
+    }
   }
   if (rejected != nullptr) *rejected = rejectedCount;
   return lines;
@@ -117,12 +140,13 @@ std::vector<TResultsLine> ParseResultsText(std::string_view text, int* rejected)
 
 bool ImportResultsText(TdmLottery& dm, std::string_view utf8Text, TResultsImport& report) {
   report = TResultsImport{};
-  const std::vector<TResultsLine> lines = ParseResultsText(utf8Text, &report.rejected);
+  const std::vector<TResultsLine> lines = ParseResultsText(utf8Text, &report.rejected, &report.rejectedLines);
 
   const auto fail = [&] {
-    const int rejected = report.rejected;
-    report = TResultsImport{};
-    report.rejected = rejected;
+    TResultsImport failed;
+    failed.rejected = report.rejected;
+    failed.rejectedLines = std::move(report.rejectedLines);
+    report = std::move(failed);
     report.message = dm.LastError() + " 本次没有导入任何开奖记录。";
     return false;
   };
@@ -146,6 +170,11 @@ bool ImportResultsText(TdmLottery& dm, std::string_view utf8Text, TResultsImport
   }
   if (!transaction.Commit()) return fail();
   report.message = "开奖记录导入完毕，本次共成功导入 " + std::to_string(report.imported) + " 条记录！";
+  if (report.rejected > 0) {
+    report.message += "\r\n另有 " + std::to_string(report.rejected) + " 行不是正确的开奖记录，未导入：";
+    for (const std::string& line : report.rejectedLines) report.message += "\r\n" + line;
+    if (report.rejected > static_cast<int>(report.rejectedLines.size())) report.message += "\r\n……";
+  }
   return true;
 }
 

@@ -24,6 +24,16 @@ inline constexpr char kLotteryName[] = "中国足球胜负彩票";
 inline constexpr char kResultsFileName[] = "开奖记录.txt";
 inline constexpr char kResultCodesFileName[] = "开奖号码.txt";
 
+inline constexpr char kBadDrawResultMessage[] =
+    "对不起，开奖结果必须是 14 场的 3、1、0（取消的场次为 *），未开奖时留空！";
+inline constexpr char kBadIssueNumberMessage[] = "对不起，彩票期号必须是年份加三位序号的 7 位数字，如 2025001！";
+
+// A drawn result as it may be stored: empty (not drawn yet) or 14 of "3", "1",
+// "0", with "*" for a match that counts with every code and "#" for one out of play.
+bool ValidDrawResult(std::string_view result);
+// An issue number: seven digits, the year and a serial ("2025001").
+bool ValidIssueNumber(std::string_view issue);
+
 // One issue line of a results file as the import takes it.
 struct TResultsLine {
   int lineNumber = 0;  // from 1
@@ -44,16 +54,20 @@ std::vector<std::string> SplitResultsLine(std::string_view line);
 // Reads the issue lines of a results file's text by the import's rules: lines
 // are trimmed and blank ones skipped; lines before the first header line
 // (starting with "[") are ignored; an empty or "0" result means undrawn, an
-// empty number field 0. A line is rejected whole (and counted in `rejected`)
-// when its issue is empty, its date is no date, its result holds anything but
-// up to 14 of "3", "1", "0", "#", "*", or a number field is no number.
-std::vector<TResultsLine> ParseResultsText(std::string_view utf8Text, int* rejected = nullptr);
+// empty number field 0. A line is rejected whole (counted in `rejected`, and
+// its number and text kept in `rejectedLines` for the first few) when its issue
+// is no ValidIssueNumber, its date is no date, its result no ValidDrawResult,
+// or a number field is no number.
+std::vector<TResultsLine> ParseResultsText(std::string_view utf8Text, int* rejected = nullptr,
+                                           std::vector<std::string>* rejectedLines = nullptr);
 
 struct TResultsImport {
   int imported = 0;  // new issues written
   int existing = 0;  // lines whose issue was already there: left as it was
   int rejected = 0;  // lines that break the rules: nothing written for them
-  // "开奖记录导入完毕，本次共成功导入 N 条记录！", or why nothing was imported.
+  std::vector<std::string> rejectedLines;  // the first few: "第 N 行：text"
+  // "开奖记录导入完毕，本次共成功导入 N 条记录！" (with the rejected lines
+  // after it when there were any), or why nothing was imported.
   std::string message;
 };
 

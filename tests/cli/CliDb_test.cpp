@@ -19,7 +19,7 @@ namespace {
 const std::string kResults =
     "[中国足球胜负彩票]\r\n"
     "2024001  2024-01-05  31031031031031  12345678  3  1500000  45  20000\r\n"
-    "2024002  2024-01-12  3103103103103  22  0  0  1  7\r\n"
+    "2024002  2024-01-12  31031031031031  22  0  0  1  7\r\n"
     "2024003  2024-01-19    0  0  0  0  0\r\n";
 
 class CliDb : public ::testing::Test {
@@ -34,6 +34,19 @@ class CliDb : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(CliDb, ImportNamesTheLinesItRejects) {
+  const std::string in = files / "bad.txt";
+  WriteFile(in, "[中国足球胜负彩票]\r\n2024001  2024-01-05  31031031031031\r\n"
+                "2024002  2024-01-12  310310310310310\r\n../../etc  2024-01-19\r\n");
+  const CliOutcome o = Db({"import-results", in});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("本次共成功导入 1 条记录"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("另有 2 行不是正确的开奖记录"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("第 3 行：2024002"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("第 4 行：../../etc"), std::string::npos) << o.err;
+  EXPECT_EQ(Db({"issues", "--all"}).out.find("../"), std::string::npos);
+}
 
 TEST_F(CliDb, ImportListExportRoundTrip) {
   CliOutcome o = Db({"init"});
@@ -53,10 +66,10 @@ TEST_F(CliDb, ImportListExportRoundTrip) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out,
             "2024003\t2024-01-19 00:00:00\t\n"
-            "2024002\t2024-01-12 00:00:00\t3103103103103\n"
+            "2024002\t2024-01-12 00:00:00\t31031031031031\n"
             "2024001\t2024-01-05 00:00:00\t31031031031031\n");
   o = Db({"issues", "--date", "2024-01-12"});
-  EXPECT_EQ(o.out, "2024003\t2024-01-19 00:00:00\t\n2024002\t2024-01-12 00:00:00\t3103103103103\n");
+  EXPECT_EQ(o.out, "2024003\t2024-01-19 00:00:00\t\n2024002\t2024-01-12 00:00:00\t31031031031031\n");
   o = Db({"current", "--date", "2024-01-13"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "2024003\t2024-01-19 00:00:00\n");
@@ -69,7 +82,7 @@ TEST_F(CliDb, ImportListExportRoundTrip) {
   o = Db({"export-codes", files / "codes.txt"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "开奖号码导出完毕，本次共成功保存 2 条记录！\n");
-  EXPECT_EQ(ReadFile(files / "codes.txt"), "31031031031031\r\n3103103103103\r\n");
+  EXPECT_EQ(ReadFile(files / "codes.txt"), "31031031031031\r\n31031031031031\r\n");
 }
 
 TEST_F(CliDb, OddsAreStoredReadAndUsed) {

@@ -1,4 +1,5 @@
 #include "data/unt_DataMaintenance.h"
+#include "data/unt_ResultsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,35 @@ TEST(DataMaintenanceRules, ResultBoxAndBackFill) {
   EXPECT_EQ(MediaShares(picks)[0], (std::array<int, 3>{0, 33, 67}));
   EXPECT_EQ(MediaBackFill(picks, 50).substr(0, 1), "3");
   EXPECT_EQ(MediaBackFill(picks, 30).substr(0, 4), "(31)");
+}
+
+TEST_F(DataMaintenanceTest, AResultOrIssueNumberThatIsNoneIsRefusedBeforeSaving) {
+  std::string message;
+  TIssueRow row{"2024001", "2024-01-05", "", "0", "", "", "", ""};
+  ASSERT_TRUE(data.AddIssue(row, message)) << message;  // undrawn
+  struct Case {
+    const char* issue;
+    const char* result;
+    const char* message;
+  } cases[] = {
+      {"2024001", "13", pd::kBadDrawResultMessage},  // what the result box leaves of "12345abc"
+      {"2024001", "3103103103103", pd::kBadDrawResultMessage},
+      {"2024001", "310310310310310", pd::kBadDrawResultMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    row.result = c.result;
+    EXPECT_FALSE(data.SaveIssue(row, message));
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(dm.GetInt("SELECT COUNT(*) FROM FL_Issue WHERE Result <> ''", -1), 0);
+  row.issue = "../../etc";
+  row.result = "";
+  EXPECT_FALSE(data.AddIssue(row, message));
+  EXPECT_EQ(message, pd::kBadIssueNumberMessage);
+  row.issue = "2024001";
+  row.result = "31031031031031";
+  EXPECT_TRUE(data.SaveIssue(row, message)) << message;
 }
 
 TEST_F(DataMaintenanceTest, IssuesFixturesOddsAndPicks) {

@@ -86,12 +86,18 @@ TEST(ResultsFile, LinesThatBreakTheRulesAreRejectedWhole) {
       {"2024001  2024-01-05  0  9", true, "", 9},             // "0" older exports wrote for an empty result
       {"2024001", true, "", 0},                               // all fields missing
       {"2024001  2024-1-5 20:00:00  3103103103103*", true, "3103103103103*", 0},
+      {"2024001  2024-01-05  3103103103103", false, "", 0},     // 13 codes
+      {"2024001  2024-01-05  12345abc", false, "", 0},
+      {"2024001  2024-01-05  ##############", false, "", 0},   // no code at all
+      {"../../etc  2024-01-05", false, "", 0},                 // an issue must be an issue number
+      {"202401  2024-01-05", false, "", 0},
+      {"20240011  2024-01-05", false, "", 0},
       {"2024001  2024-02-30  310", false, "", 0},             // no such day
       {"2024001  soon  310", false, "", 0},
       {"2024001  2024-01-05  310310310310312", false, "", 0},  // 15 codes
       {"2024001  2024-01-05  3102", false, "", 0},
-      {"2024001  2024-01-05  310  12'3", false, "", 0},
-      {"2024001  2024-01-05  310  1.5e3", true, "310", 1500},
+      {"2024001  2024-01-05  31031031031031  12'3", false, "", 0},
+      {"2024001  2024-01-05  31031031031031  1.5e3", true, "31031031031031", 1500},
       {"    2024-01-05  310", false, "", 0},                   // no issue: trimmed away to a date
   };
   for (const auto& c : cases) {
@@ -120,17 +126,17 @@ TEST_F(ResultsFileTest, ExportThenImportRestoresTheIssues) {
       "[anything]\r\n"
       "2024001  2024-01-05  31031031031031  12345678  3  1500000  45  20000\r\n"
       "\r\n"
-      "  2024002  2024-01-12  3103103103103  22  0  0  1  7  \r\n"
+      "  2024002  2024-01-12  31031031031031  22  0  0  1  7  \r\n"
       "2024003  2024-01-19    0  0  0  0  0\r\n"
-      "2024'04  2024-01-26\r\n";
+      "2024004  2024-01-26\r\n";
   const TResultsImport first = Import(source);
   EXPECT_EQ(first.imported, 4);
   EXPECT_EQ(first.message, "开奖记录导入完毕，本次共成功导入 4 条记录！");
   const std::vector<std::string> expected = {
-      "2024'04|2024-01-26 00:00:00||0|0|0|0|0",
       "2024001|2024-01-05 00:00:00|31031031031031|12345678|3|1500000|45|20000",
-      "2024002|2024-01-12 00:00:00|3103103103103|22|0|0|1|7",
+      "2024002|2024-01-12 00:00:00|31031031031031|22|0|0|1|7",
       "2024003|2024-01-19 00:00:00||0|0|0|0|0",
+      "2024004|2024-01-26 00:00:00||0|0|0|0|0",
   };
   EXPECT_EQ(Rows(dm), expected);
 
@@ -143,10 +149,10 @@ TEST_F(ResultsFileTest, ExportThenImportRestoresTheIssues) {
   EXPECT_EQ(message, "开奖记录导出完毕，本次共成功保存 4 条记录！");
   const std::string bytes = ReadFile(exported);
   EXPECT_EQ(bytes, pd::base::Utf8ToGbk(kHeader +
-                                      "2024'04  2024-01-26    0  0  0  0  0\r\n"
                                       "2024001  2024-01-05  31031031031031  12345678  3  1500000  45  20000\r\n"
-                                      "2024002  2024-01-12  3103103103103  22  0  0  1  7\r\n"
-                                      "2024003  2024-01-19    0  0  0  0  0\r\n"));
+                                      "2024002  2024-01-12  31031031031031  22  0  0  1  7\r\n"
+                                      "2024003  2024-01-19    0  0  0  0  0\r\n"
+                                      "2024004  2024-01-26    0  0  0  0  0\r\n"));
   EXPECT_EQ(fs::directory_iterator(folder / "out")->path().filename(), "开奖记录.txt");  // no temporary left
 
   TdmLottery fresh;
@@ -160,7 +166,7 @@ TEST_F(ResultsFileTest, ExportThenImportRestoresTheIssues) {
   ASSERT_TRUE(pd::ExportResultCodesFile(fresh, codes, count, message)) << message;
   EXPECT_EQ(count, 2);
   EXPECT_EQ(message, "开奖号码导出完毕，本次共成功保存 2 条记录！");
-  EXPECT_EQ(ReadFile(codes), "31031031031031\r\n3103103103103\r\n");
+  EXPECT_EQ(ReadFile(codes), "31031031031031\r\n31031031031031\r\n");
 }
 
 TEST_F(ResultsFileTest, AnExistingIssueIsLeftAsItIsAndNotCounted) {
@@ -186,8 +192,10 @@ TEST_F(ResultsFileTest, WhatCannotBeImportedLeavesNoRowBehind) {
   const Case cases[] = {
       {"no header", "2024001  2024-01-05  31031031031031\r\n2024002  2024-01-12\r\n", 0, 0},
       {"a broken line among good ones",
-       kHeader + "2024001  2024-01-05  310\r\n2024002  2024-01-12  310  12'3\r\n2024003  2024-01-19\r\n", 2, 1},
-      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + kHeader + "2024001  2024-01-05  310\r\n", 1, 0},
+       kHeader + "2024001  2024-01-05  31031031031031\r\n2024002  2024-01-12  31031031031031  12'3\r\n"
+                 "2024003  2024-01-19\r\n",
+       2, 1},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + kHeader + "2024001  2024-01-05  31031031031031\r\n", 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +206,10 @@ TEST_F(ResultsFileTest, WhatCannotBeImportedLeavesNoRowBehind) {
     ASSERT_TRUE(pd::ImportResultsFile(dm, file, report)) << report.message;
     EXPECT_EQ(report.imported, c.imported);
     EXPECT_EQ(report.rejected, c.rejected);
-    EXPECT_EQ(report.message, "开奖记录导入完毕，本次共成功导入 " + std::to_string(c.imported) + " 条记录！");
+    std::string message = "开奖记录导入完毕，本次共成功导入 " + std::to_string(c.imported) + " 条记录！";
+    if (c.rejected > 0)
+      message += "\r\n另有 1 行不是正确的开奖记录，未导入：\r\n第 3 行：2024002  2024-01-12  31031031031031  12'3";
+    EXPECT_EQ(report.message, message);
     EXPECT_EQ(dm.GetInt("SELECT COUNT(*) FROM FL_Issue", -1), c.imported);
     EXPECT_TRUE(dm.IsEmpty("SELECT * FROM FL_Issue WHERE LotIssue = '2024002'"));
   }

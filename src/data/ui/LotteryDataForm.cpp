@@ -539,7 +539,10 @@ void TfrmLotteryData::ClearIssues() {
 bool TfrmLotteryData::ImportResults(const QString& fileName) {
   pd::TResultsImport report;
   const bool ok = pd::ImportResultsFile(dm_, fileName.toStdString(), report);
-  pd::ui::Messenger().Info(Q(report.message));
+  if (ok && report.rejected == 0)
+    pd::ui::Messenger().Info(Q(report.message));
+  else
+    pd::ui::Messenger().Warn(Q(report.message));
   LoadIssues(QString());
   return ok;
 }
