@@ -8,6 +8,7 @@
 #include "cli/CliCommon.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_ResultsFile.h"
 #include "results/unt_ChipStream.h"
 #include "verify/unt_ShotQuery.h"
 
@@ -34,6 +35,11 @@ void RegisterPrizeCommands(CLI::App& app, CommandResult& result) {
   cmd->callback([o, &result] {
     if (o->code.empty() == o->issue.empty()) {
       std::cerr << "对不起，请指定开奖结果(--result)或期号(--issue)！\n";
+      result.code = kExitBadInput;
+      return;
+    }
+    if (!o->code.empty() && !ValidDrawResult(o->code)) {
+      std::cerr << kBadDrawResultMessage << "\n";
       result.code = kExitBadInput;
       return;
     }

@@ -71,7 +71,14 @@ std::vector<std::pair<int, int>> LibraryShapes() {
 
 bool TMatrixFile::Load(const std::string& path, std::string& message) {
   bytes_.clear();
-  return base::ReadFileBytes(path, bytes_, message);
+  if (!base::ReadFileBytes(path, bytes_, message)) return false;
+  // Every library file has its whole directory, used or not.
+  if (bytes_.size() < static_cast<size_t>(kMatrixHeaderSize + kMatrixMaxEntries * kMatrixEntrySize)) {
+    bytes_.clear();
+    message = "缩水库文件不完整：" + path;
+    return false;
+  }
+  return true;
 }
 
 std::vector<TMatrixEntry> TMatrixFile::Entries() const {

@@ -54,7 +54,8 @@ class TMatrixFile {
  public:
   enum class TLookup { kFound, kNoDesign, kDamaged };
 
-  // Reads the whole file; false with a message when it cannot be read.
+  // Reads the whole file; false with a message when it cannot be read or is
+  // too short to hold the directory of designs.
   bool Load(const std::string& path, std::string& message);
   void Assign(std::string bytes) { bytes_ = std::move(bytes); }
   const std::string& Bytes() const { return bytes_; }

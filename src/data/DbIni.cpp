@@ -261,15 +261,22 @@ bool ExportEncrypted(const std::string& copy, const std::string& target, const s
   }
   if (db == nullptr) return false;
 
-  Statement attach(db, "ATTACH DATABASE ?1 AS fresh KEY ?2");
-  rc = attach.Bind(1, target).Bind(2, key).Step();
+  {
+    // Finalized before the connection closes: a statement still open keeps
+    // sqlite3_close from closing it, and the connection would leak.
+    Statement attach(db, "ATTACH DATABASE ?1 AS fresh KEY ?2");
+    rc = attach.Bind(1, target).Bind(2, key).Step();
+  }
   bool ok = rc == SQLITE_DONE &&
             Exec(db,
                  "PRAGMA fresh.cipher_compatibility = 3; PRAGMA fresh.cipher_page_size = 4096; "
                  "SELECT sqlcipher_export('fresh');") == SQLITE_OK;
   if (!ok) error = sqlite3_errmsg(db);
   if (rc == SQLITE_DONE) Exec(db, "DETACH DATABASE fresh");
-  sqlite3_close(db);
+  if (sqlite3_close(db) != SQLITE_OK) {
+    error = "the older settings store could not be closed";
+    ok = false;
+  }
   return ok;
 }
 

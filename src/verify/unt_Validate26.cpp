@@ -240,21 +240,62 @@ std::string Validate26SettingsJson(const TStdShots& shots, int fastMin, int fast
   return all.dump();
 }
 
+namespace {
+
+// A key that is there must hold a whole number from `low` to `high` (a
+// missing key keeps the value).
+template <typename T>
+bool ReadWhole(const nlohmann::json& object, const std::string& key, int64_t low, int64_t high, T& value) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_number_integer()) return false;
+  const int64_t number = it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(high)
+                             ? high + 1
+                             : it->get<int64_t>();
+  if (number < low || number > high) return false;
+  value = static_cast<T>(number);
+  return true;
+}
+
+bool ReadFlag(const nlohmann::json& object, const std::string& key, bool& value) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_boolean()) return false;
+  value = it->get<bool>();
+  return true;
+}
+
+}  // namespace
+
 bool ReadValidate26Settings(const std::string& text, TStdShots& shots, int& fastMin, int& fastMax) {
   const nlohmann::json all = nlohmann::json::parse(text, nullptr, false);
   if (!all.is_object()) return false;
+  // Read into copies: a file with one wrong value changes nothing.
+  TStdShots readShots = shots;
+  int readMin = fastMin, readMax = fastMax;
+  constexpr int64_t kMostNeighbours = 28;
+  constexpr int64_t kMostBets = kBetCount;
   const auto fast = all.find("Fast");
-  if (fast != all.end() && fast->is_object()) {
-    fastMin = fast->value("min", fastMin);
-    fastMax = fast->value("max", fastMax);
+  if (fast != all.end()) {
+    if (!fast->is_object() || !ReadWhole(*fast, "min", 0, kMostNeighbours, readMin) ||
+        !ReadWhole(*fast, "max", 0, kMostNeighbours, readMax))
+      return false;
   }
   const auto std_ = all.find("Std");
-  if (std_ != all.end() && std_->is_object())
+  if (std_ != all.end()) {
+    if (!std_->is_object()) return false;
     for (int k = 1; k <= 13; ++k) {
-      shots.on[k] = std_->value("chk-" + std::to_string(k), shots.on[k]);
-      shots.min[k] = std_->value("a-" + std::to_string(k), shots.min[k]);
-      shots.max[k] = std_->value("b-" + std::to_string(k), shots.max[k]);
+      const std::string n = std::to_string(k);
+      bool on = readShots.on[k];
+      if (!ReadFlag(*std_, "chk-" + n, on) || !ReadWhole(*std_, "a-" + n, 0, kMostBets, readShots.min[k]) ||
+          !ReadWhole(*std_, "b-" + n, 0, kMostBets, readShots.max[k]))
+        return false;
+      readShots.on[k] = on;
     }
+  }
+  shots = readShots;
+  fastMin = readMin;
+  fastMax = readMax;
   return true;
 }
 

@@ -54,7 +54,9 @@ std::string FastStatisticsHtml(const std::array<int64_t, 29>& counts, int min, i
 
 // The settings text: {"Fast":{"min":..,"max":..},"Std":{"chk-1":..,"a-1":..,"b-1":.., ...}}.
 std::string Validate26SettingsJson(const TStdShots& shots, int fastMin, int fastMax);
-// False (nothing changed) for a text that is not a JSON object.
+// False (nothing changed) for a text that is not a JSON object, or one whose
+// values are of the wrong type or outside their range (flags true/false, the
+// fast bounds 0 to 28, the counts 0 to 4782969).
 bool ReadValidate26Settings(const std::string& text, TStdShots& shots, int& fastMin, int& fastMax);
 
 }  // namespace pd

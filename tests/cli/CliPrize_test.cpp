@@ -38,4 +38,9 @@ TEST(CliPrize, ChecksAgainstAResultOrAnIssue) {
   EXPECT_EQ(o.code, 2);
   EXPECT_EQ(o.err, "对不起，第2024002期尚未开奖！\n");
   EXPECT_EQ(RunCli({"prize", bets}).code, 2);
+  for (const char* bad : {"333333333333333", "3", "3333333333333a", "##############"}) {
+    o = RunCli({"prize", bets, "--result", bad});
+    EXPECT_EQ(o.code, 2) << bad;
+    EXPECT_NE(o.err.find("开奖结果必须是 14 场"), std::string::npos) << o.err;
+  }
 }

@@ -92,6 +92,14 @@ TEST(CliMatrix, VerifyReportsEveryDesign) {
 
   o = RunCli({"matrix", "verify", (dir / "empty")});
   EXPECT_EQ(o.code, 2);
+
+  // An empty or cut library file is damaged, not a library without designs.
+  for (const size_t size : {size_t{0}, size_t{100}}) {
+    std::filesystem::resize_file(dir / "mtxa.dll", size);
+    o = RunCli({"matrix", "verify", dir.Path().string()});
+    EXPECT_EQ(o.code, 1) << size;
+    EXPECT_NE(o.err.find("缩水库文件不完整"), std::string::npos) << o.err;
+  }
 }
 
 }  // namespace

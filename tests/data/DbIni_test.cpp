@@ -240,6 +240,22 @@ TEST(TDbIni, ConvertsAnOlderStoreIntoAnEncryptedV1) {
   }
 }
 
+TEST(TDbIni, AConversionLeavesNoConnectionOpen) {
+  // A connection left open by the conversion keeps its page cache: the memory
+  // SQLite holds would stay above where it was.
+  ScratchFolder folder;
+  const std::string base = folder / "kv.cfg";
+  MakePlainDatabase(base, "CREATE TABLE Ini (id INTEGER PRIMARY KEY, Name, Section, Ident, Value);"
+                          "INSERT INTO Ini VALUES (NULL, 'sys', 'image', 'splash.jpg', 'QUJD');");
+  const sqlite3_int64 before = sqlite3_memory_used();
+  {
+    TDbIni db(base, kPhrase);
+    ASSERT_TRUE(db.IsOpen()) << db.LastError();
+    EXPECT_EQ(db.GetIniFile("sys")->ReadString("image", "splash.jpg", ""), "QUJD");
+  }
+  EXPECT_LT(sqlite3_memory_used() - before, 64 * 1024);
+}
+
 TEST(TDbIni, ConversionWaitsForTheLockOfAnotherInstance) {
   ScratchFolder folder;
   const std::string base = folder / "kv.cfg";

@@ -95,4 +95,23 @@ TEST(Validate26, SettingsText) {
   EXPECT_EQ(fastMin, 3);
   EXPECT_EQ(fastMax, 25);
   EXPECT_FALSE(ReadValidate26Settings("[1,2]", back, fastMin, fastMax));
+
+  // A value of the wrong type or size is refused, and nothing changes.
+  for (const char* bad : {R"({"Fast":{"min":"x"}})", R"({"Fast":{"max":1e300}})", R"({"Fast":{"min":-1}})",
+                          R"({"Fast":{"max":29}})", R"({"Fast":7})", R"({"Std":{"chk-3":1}})",
+                          R"({"Std":{"a-13":18446744073709551615}})", R"({"Std":{"b-2":2.5}})",
+                          R"({"Std":[]})"}) {
+    SCOPED_TRACE(bad);
+    TStdShots kept = back;
+    int keptMin = fastMin, keptMax = fastMax;
+    EXPECT_FALSE(ReadValidate26Settings(bad, kept, keptMin, keptMax));
+    EXPECT_EQ(kept.on, back.on);
+    EXPECT_EQ(kept.min, back.min);
+    EXPECT_EQ(keptMin, fastMin);
+    EXPECT_EQ(keptMax, fastMax);
+  }
+  // Keys left out keep their values.
+  ASSERT_TRUE(ReadValidate26Settings(R"({"Fast":{"max":20}})", back, fastMin, fastMax));
+  EXPECT_EQ(fastMin, 3);
+  EXPECT_EQ(fastMax, 20);
 }

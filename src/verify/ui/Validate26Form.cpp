@@ -288,7 +288,10 @@ bool TfrmValidate26::LoadSettingsFrom(const QString& fileName) {
   }
   int fastMin = edtFastMin_->value();
   int fastMax = edtFastMax_->value();
-  if (!pd::ReadValidate26Settings(text, shots, fastMin, fastMax)) return false;
+  if (!pd::ReadValidate26Settings(text, shots, fastMin, fastMax)) {
+    pd::ui::Messenger().Error(U(pd::kBadFileMessage));
+    return false;
+  }
   for (int k = 1; k <= 13; ++k) {
     chkShot_[k]->setChecked(shots.on[k]);
     edtShotA_[k]->setText(QString::number(shots.min[k]));
