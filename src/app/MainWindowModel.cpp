@@ -70,7 +70,10 @@ TFilterPanelState PanelStateFrom(const TFilterFactory& factory) {
   const auto& rows = FilterSlots();
   for (size_t i = 0; i < rows.size(); ++i) {
     const int index = factory.FindFilterIndex(rows[i].kindName);
-    if (index < 0) continue;
+    if (index < 0) {
+      panel.rows[i].keepFields = true;
+      continue;
+    }
     const TFilter* filter = factory.FilterAt(index);
     panel.rows[i] = {true, StoreLongCondition(filter->Condition, rows[i].kindName), filter->InTotal};
   }

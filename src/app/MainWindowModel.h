@@ -41,6 +41,9 @@ struct TFilterSlotState {
   bool on = false;
   std::string text;  // the condition in display form (or a long-condition file)
   bool tolerance = false;
+  // A row that a loaded list does not name: it is only unticked, and keeps the
+  // condition and tolerance box the user gave it.
+  bool keepFields = false;
 
   bool operator==(const TFilterSlotState&) const = default;
 };

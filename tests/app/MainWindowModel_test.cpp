@@ -99,7 +99,8 @@ TEST(MainWindowModel, PanelComesBackThroughASchemeFile) {
   EXPECT_TRUE(back.totalOn);
   EXPECT_EQ(back.totalMax, 2);
   for (int i = 0; i < pd::app::kFilterSlotCount; ++i) {
-    const auto expected = panel.rows[i].on ? panel.rows[i] : pd::app::TFilterSlotState{};
+    // Rows the file does not tick only lose their tick.
+    const auto expected = panel.rows[i].on ? panel.rows[i] : pd::app::TFilterSlotState{false, "", false, true};
     EXPECT_EQ(back.rows[i], expected) << "row " << i + 1;
   }
 }

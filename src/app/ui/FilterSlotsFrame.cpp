@@ -74,6 +74,7 @@ void TfrmFilterSlots::SetStates(const std::vector<pd::app::TFilterSlotState>& ro
     const pd::app::TFilterSlotState state =
         row.number <= static_cast<int>(rows.size()) ? rows[row.number - 1] : pd::app::TFilterSlotState{};
     row.tick->setChecked(state.on);
+    if (state.keepFields) continue;
     row.edit->setText(QString::fromStdString(state.text));
     row.tol->setChecked(state.tolerance);
   }

@@ -918,6 +918,28 @@ class MainFormTest : public QObject {
     QVERIFY(!window.LoadSchemeFrom(home_.filePath(QStringLiteral("missing.zcp"))));
     QCOMPARE(messenger.Texts(Kind::Error).last(), U("投注方案调出失败，请检查文件是否正确！"));
   }
+  void loadingASchemeKeepsTheFieldsOfRowsItDoesNotTick() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    const QString file = home_.filePath(QStringLiteral("one-row.zcp"));
+    {
+      TfrmMain window;
+      Child<QCheckBox>(window, "chkSupFlt2")->setChecked(true);
+      Child<QLineEdit>(window, "edtSupFlt2")->setText(QStringLiteral("1-3"));
+      QVERIFY(window.SaveSchemeTo(file));
+    }
+    TfrmMain window;
+    Child<QCheckBox>(window, "chkTotalErr")->setChecked(true);
+    Child<QCheckBox>(window, "chkSupFlt5")->setChecked(true);
+    Child<QLineEdit>(window, "edtSupFlt5")->setText(QStringLiteral("typed by hand"));
+    Child<QCheckBox>(window, "chkSupFltErr5")->setChecked(true);
+    QVERIFY(window.LoadSchemeFrom(file));
+    QVERIFY(Child<QCheckBox>(window, "chkSupFlt2")->isChecked());
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt2")->text(), QStringLiteral("1-3"));
+    QVERIFY(!Child<QCheckBox>(window, "chkSupFlt5")->isChecked());
+    QCOMPARE(Child<QLineEdit>(window, "edtSupFlt5")->text(), QStringLiteral("typed by hand"));
+    QVERIFY(Child<QCheckBox>(window, "chkSupFltErr5")->isChecked());
+  }
   void schemePartsTravelAloneAndNewSchemeClears() {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);
