@@ -155,12 +155,21 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   dbOpen_ = dm_.Open(pd::LotteryConnectionText(config_));
   if (!dbOpen_) pd::ui::Messenger().Error(Q(dm_.LastError()));
   // The filters that judge by past draws read them when they are prepared.
-  pd::SetPastDrawsSource({[this](pd::TPastDraws& draws) {
-                            if (!dbOpen_) return false;
-                            draws = pd::ReadPastDraws(dm_, CurrentIssue().toStdString());
-                            return true;
+  // They are prepared on the filter run's worker too: the issue box, the
+  // window's database connection and the messenger are reached on this thread.
+  const pd::base::SyncToUi sync = pd::ui::GuiThreadSync();
+  pd::SetPastDrawsSource({[this, sync](pd::TPastDraws& draws) {
+                            bool read = false;
+                            sync([&] {
+                              if (!dbOpen_) return;
+                              draws = pd::ReadPastDraws(dm_, CurrentIssue().toStdString());
+                              read = true;
+                            });
+                            return read;
                           },
-                          [](const std::string& message) { pd::ui::Messenger().Warn(Q(message)); }});
+                          [sync](const std::string& message) {
+                            sync([&] { pd::ui::Messenger().Warn(Q(message)); });
+                          }});
   ShowIssues();
   SelectionChanged();
   LoadWindowState();

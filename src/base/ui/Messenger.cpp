@@ -1,5 +1,10 @@
 #include "base/ui/Messenger.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cassert>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -51,6 +56,9 @@ IMessenger::Reply MessageBoxMessenger::AskYesNoCancel(const QString& text) {
 }
 
 IMessenger& Messenger() {
+  // Message boxes belong to the GUI thread: a worker marshals its messages there.
+  assert(QCoreApplication::instance() == nullptr ||
+         QThread::currentThread() == QCoreApplication::instance()->thread());
   static MessageBoxMessenger boxes;
   return current != nullptr ? *current : boxes;
 }

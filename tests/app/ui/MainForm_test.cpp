@@ -3,6 +3,7 @@
 #include "results/ui/ChipEditForm.h"
 #include "construct/ui/ChipModeFrame.h"
 #include "app/ui/MainForm.h"
+#include "filters/kinds/unt_HistoryFilter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -845,6 +846,21 @@ class MainFormTest : public QObject {
     });
     Child<QPushButton>(window, "btnSupFlt17")->click();
     QCOMPARE(Child<QLineEdit>(window, "edtSupFlt17")->text(), QStringLiteral("D0;D1;"));
+  }
+
+  void aFilterThatReportsWhilePreparedIsHeardOnTheGuiThread() {
+    // "历史指标排除过滤" with no result for its generation tells the user while
+    // the run prepares it on the worker; the messenger asserts its thread.
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Construct(window, kEightyOne);
+    Child<QCheckBox>(window, "chkSupFlt20")->setChecked(true);
+    Child<QLineEdit>(window, "edtSupFlt20")->setText(QStringLiteral("G0:平场数"));
+    messenger.Answer(false);
+    Child<QPushButton>(window, "btnFilter")->click();
+    QVERIFY(messenger.Texts(Kind::Warn).contains(U(pd::kIncompleteHistoryMessage)));
+    QCOMPARE(Count(window), QStringLiteral("81"));
   }
 
   void entriesOfWindowsStillToComeAreDisabled() {
