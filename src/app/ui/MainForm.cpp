@@ -438,15 +438,20 @@ std::string TfrmMain::CurrentOdds() {
 }
 
 TfrmFltValidate* TfrmMain::OpenValidation(int mode) {
-  // The condition list of the panel, each filter prepared (or skipped after asking).
-  FillFactory();
+  // The condition list of the panel, each filter prepared (or skipped after
+  // asking), as a list of the window's own: saving a scheme rebuilds the main
+  // window's list, and the open window must not judge with an unprepared one.
+  auto conditions = std::make_unique<pd::TFilterFactory>();
+  pd::app::BuildConditionList(*conditions, PanelState());
   const auto ask = [](const std::string& question) { return pd::ui::Messenger().Ask(Q(question)); };
-  if (!factory_.PrepareAll(ask)) return nullptr;
+  if (!conditions->PrepareAll(ask)) return nullptr;
   // One window for past draws and one for bets, each made on first use.
   auto* form = findChild<TfrmFltValidate*>(TfrmFltValidate::NameOf(mode), Qt::FindDirectChildrenOnly);
   if (form == nullptr)
-    form = new TfrmFltValidate(mode == 3, factory_, current_, second_, dbOpen_ ? &dm_ : nullptr, CurrentIssue(),
-                               *ini_, this);
+    form = new TfrmFltValidate(mode == 3, std::move(conditions), current_, second_, dbOpen_ ? &dm_ : nullptr,
+                               CurrentIssue(), *ini_, this);
+  else
+    form->SetConditions(std::move(conditions));
   form->ShowMode(mode);
   form->show();
   form->raise();

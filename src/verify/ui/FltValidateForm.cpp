@@ -45,12 +45,12 @@ QPushButton* StartButton(QWidget* page, const char* name) {
 
 }  // namespace
 
-TfrmFltValidate::TfrmFltValidate(bool history, pd::TFilterFactory& factory, pd::TChipStream& current,
-                                 pd::TChipStream& deleted, pd::TdmLottery* dm, const QString& currentIssue,
-                                 pd::TExtIniFile& ini, QWidget* parent)
+TfrmFltValidate::TfrmFltValidate(bool history, std::unique_ptr<pd::TFilterFactory> conditions,
+                                 pd::TChipStream& current, pd::TChipStream& deleted, pd::TdmLottery* dm,
+                                 const QString& currentIssue, pd::TExtIniFile& ini, QWidget* parent)
     : QWidget(parent, Qt::Window),
       history_(history),
-      factory_(factory),
+      factory_(std::move(conditions)),
       current_(current),
       deleted_(deleted),
       dm_(dm),
@@ -172,6 +172,10 @@ TfrmFltValidate::TfrmFltValidate(bool history, pd::TFilterFactory& factory, pd::
   }
 }
 
+void TfrmFltValidate::SetConditions(std::unique_ptr<pd::TFilterFactory> conditions) {
+  factory_ = std::move(conditions);
+}
+
 TfrmFltValidate::~TfrmFltValidate() = default;
 
 QString TfrmFltValidate::NameOf(int mode) {
@@ -210,7 +214,7 @@ bool TfrmFltValidate::Validate(int kind) {
     bets = &deleted_;
     showAll = false;
   }
-  const std::vector<pd::TFilter*> filters = factory_.List();
+  const std::vector<pd::TFilter*> filters = factory_->List();
   auto html = std::make_shared<std::string>();
   auto finished = std::make_shared<bool>(false);
   TfrmProgress* progress = TfrmProgress::Get(this);
@@ -239,8 +243,8 @@ bool TfrmFltValidate::ValidateHistory() {
     draws = pd::TLotIssue(*dm_).DrawsBetween(cbxIssueFrom_->currentText().toStdString(),
                                              cbxIssueTo_->currentText().toStdString());
   std::vector<std::string> names;
-  for (pd::TFilter* filter : factory_.List()) names.push_back(filter->Name);
-  return ShowReport(pd::HistoryReportHtml(draws, factory_.List(), names));
+  for (pd::TFilter* filter : factory_->List()) names.push_back(filter->Name);
+  return ShowReport(pd::HistoryReportHtml(draws, factory_->List(), names));
 }
 
 void TfrmFltValidate::PickHistoryResult() {

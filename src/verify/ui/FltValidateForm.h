@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include <string>
 
 class QCheckBox;
@@ -27,14 +29,20 @@ class TfrmFltValidate : public QWidget {
 
  public:
   // Pages 0 to 2 (one bet, the current set, the deleted bets), or with
-  // `history` page 3 (past draws) alone. The factory's filters are prepared by the caller.
-  TfrmFltValidate(bool history, pd::TFilterFactory& factory, pd::TChipStream& current, pd::TChipStream& deleted,
-                  pd::TdmLottery* dm, const QString& currentIssue, pd::TExtIniFile& ini, QWidget* parent = nullptr);
+  // `history` page 3 (past draws) alone. `conditions` is the window's own
+  // condition list, every filter prepared by the caller: the window judges
+  // with it until it is given another, whatever happens to the list it was
+  // made from.
+  TfrmFltValidate(bool history, std::unique_ptr<pd::TFilterFactory> conditions, pd::TChipStream& current,
+                  pd::TChipStream& deleted, pd::TdmLottery* dm, const QString& currentIssue, pd::TExtIniFile& ini,
+                  QWidget* parent = nullptr);
   ~TfrmFltValidate() override;
 
   // The window name of a mode: "frmHisValidate" for 3, else "frmFltValidate".
   static QString NameOf(int mode);
   void ShowMode(int mode);
+  // Replaces the condition list (prepared by the caller).
+  void SetConditions(std::unique_ptr<pd::TFilterFactory> conditions);
   // "开始校验" of pages 0 to 2; false when no report was shown (the warning given).
   bool Validate(int kind);
   // "开始校验" of page 3.
@@ -57,7 +65,7 @@ class TfrmFltValidate : public QWidget {
   void PickHistoryResult();
 
   bool history_;
-  pd::TFilterFactory& factory_;
+  std::unique_ptr<pd::TFilterFactory> factory_;
   pd::TChipStream& current_;
   pd::TChipStream& deleted_;
   pd::TdmLottery* dm_;

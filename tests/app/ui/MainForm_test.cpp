@@ -662,6 +662,12 @@ class MainFormTest : public QObject {
     QCOMPARE(report.count(QStringLiteral("<td width=\"100\"")), 1 + 72);
     QVERIFY(QFile::exists(QString::fromStdString(pd::base::Path("~FltCheck.htm"))));
 
+    // Saving a scheme rebuilds the main window's list; the open window still
+    // judges with its own prepared one and reports the same.
+    QVERIFY(window.SaveSchemeTo(home_.filePath(QStringLiteral("while-open.zcp"))));
+    QVERIFY(form->Validate(1));
+    QCOMPARE(QString::fromStdString(form->Report()), report);
+
     // One bet typed short: the rest of the matches stay open. The same window serves.
     QCOMPARE(window.OpenValidation(0), form);
     Child<QLineEdit>(*form, "edtAChip")->setText(QStringLiteral("3333"));

@@ -111,10 +111,10 @@ class WindowSizesTest : public QObject {
     pd::TChipStream set;
     TfrmShotQuery shotQuery(set, nullptr, QString(), ini);
     Check(shotQuery, "shotquery");
-    pd::TFilterFactory factory;
-    factory.FindOrCreate("常用过滤")->Condition = "胜场数:3~9;平场数:2~6;负场数:2~8";
-    QVERIFY(factory.PrepareAll(nullptr));
-    TfrmFltValidate validate(false, factory, set, set, nullptr, QString(), ini);
+    auto factory = std::make_unique<pd::TFilterFactory>();
+    factory->FindOrCreate("常用过滤")->Condition = "胜场数:3~9;平场数:2~6;负场数:2~8";
+    QVERIFY(factory->PrepareAll(nullptr));
+    TfrmFltValidate validate(false, std::move(factory), set, set, nullptr, QString(), ini);
     validate.ShowMode(0);
     QVERIFY(validate.Validate(0));
     Check(validate, "validate");
