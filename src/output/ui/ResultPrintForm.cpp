@@ -309,7 +309,13 @@ void TfrmResultPrint::OutputSettings() {
 }
 
 void TfrmResultPrint::OutputSpreadsheet() {
-  const std::string file = TempOutput("zc.xlsx");
+  // A sheet the user may edit in place belongs in the user's folder, not in the
+  // temporary folder that goes at exit.
+  const QString proposed = QDir(context_.userFolder).filePath(Q(context_.issue) + QStringLiteral("zc.xlsx"));
+  QString chosen = QFileDialog::getSaveFileName(this, U("输出到Excel"), proposed, U("电子表格文件 (*.xlsx)"));
+  if (chosen.isEmpty()) return;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".xlsx");
+  const std::string file = chosen.toStdString();
   if (WriteSpreadsheet(file) && !pd::ui::OpenUrl(QUrl::fromLocalFile(Q(file))))
     pd::ui::Messenger().Info(U("对不起，您的机器没有安装电子表格程序！\r\n文件已保存为：") + Q(file));
 }

@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,7 +10,7 @@
 #include "base/ProgramHome.h"
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
-#include "app/ui/MainBaseForm.h"
+#include "base/ui/Desktop.h"
 #include "base/ui/Messenger.h"
 #include "output/ui/ResultPrintForm.h"
 #include "base/unt_ExtIniFile.h"
@@ -129,6 +131,35 @@ class ResultPrintFormTest : public QObject {
       form.reject();
     }
     QCOMPARE(ini.ReadInteger("frmResultPrint", "cbxDSCol", -1), 0);  // kept for the next time
+  }
+
+  void theSpreadsheetGoesWhereTheUserSaysNotToTheTemporaryFolder() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QStringList opened;
+    const auto previous = pd::ui::SetUrlOpener([&opened](const QUrl& url) {
+      opened << url.toLocalFile();
+      return true;
+    });
+    pd::TExtIniFile ini(home_.filePath(QStringLiteral("zc.ini")).toStdString());
+    pd::TChipStream set;
+    set.AddChip("31031031031031");
+    TfrmResultPrint form(set, ini, Context());
+    const QString chosen = home_.filePath(QStringLiteral("my bets"));
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      proposed = dialog->selectedFiles().value(0);
+      dialog->selectFile(chosen);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Child<QPushButton>(form, "btnExcel")->click();
+    pd::ui::SetUrlOpener(previous);
+    QCOMPARE(QFileInfo(proposed).dir().absolutePath(), QDir(home_.path()).absolutePath());
+    QCOMPARE(opened, QStringList{chosen + QStringLiteral(".xlsx")});
+    QVERIFY(QFileInfo(chosen + QStringLiteral(".xlsx")).size() > 0);
+    form.reject();
   }
 };
 
