@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -59,17 +60,17 @@ std::string SlipInfoBlock(const std::string& game, const std::string& issue, con
 std::string PartFileName(const std::string& name, int k) {
   char part[16];
   std::snprintf(part, sizeof part, "_%05d", k);
-  std::string out;
-  size_t start = 0;
-  bool replaced = false;
-  for (size_t at = name.find(".txt"); at != std::string::npos; at = name.find(".txt", start)) {
-    out += name.substr(start, at - start) + part + ".txt";
-    start = at + 4;
-    replaced = true;
+  // The number goes before the name's own ".txt" (in any case); a folder or an
+  // earlier part of the name that holds ".txt" stays as it is.
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".txt") return name.substr(0, dot) + part + name.substr(dot);
   }
-  out += name.substr(start);
   // A name of another extension: the part number goes at the end.
-  return replaced ? out : name + part;
+  return name + part;
 }
 
 int LinesPerFile(const std::string& typed) {

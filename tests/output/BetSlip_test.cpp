@@ -22,6 +22,9 @@ TEST(BetSlip, MatchBlockLinesAreCutToThirtyTwoColumns) {
 TEST(BetSlip, PartsOfAGivenSize) {
   EXPECT_EQ(PartFileName("/tmp/zc_2024.txt", 1), "/tmp/zc_2024_00001.txt");
   EXPECT_EQ(PartFileName("/tmp/zc.dat", 12), "/tmp/zc.dat_00012");
+  EXPECT_EQ(PartFileName("/home/a.txt.d/zc.TXT", 2), "/home/a.txt.d/zc_00002.TXT");
+  EXPECT_EQ(PartFileName("/tmp/my.txt.backup.txt", 3), "/tmp/my.txt.backup_00003.txt");
+  EXPECT_EQ(PartFileName("/tmp/.txt/zc", 4), "/tmp/.txt/zc_00004");
   EXPECT_EQ(LinesPerFile("100"), 100);
   EXPECT_EQ(LinesPerFile("abc"), 200);
   EXPECT_EQ(LinesPerFile(""), 200);

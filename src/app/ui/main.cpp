@@ -25,9 +25,9 @@ void ShowSystemMessage(const std::string& message, QMessageBox::Icon icon) {
   box.exec();
 }
 
-// The picture "soft/splash.jpg" of the program home; a drawn one when it is missing.
+// The picture "Soft/splash.jpg" of the program home; a drawn one when it is missing.
 QPixmap SplashPicture() {
-  const QString file = QString::fromStdString(pd::base::Path("soft/splash.jpg"));
+  const QString file = QString::fromStdString(pd::base::Path("Soft/splash.jpg"));
   QPixmap picture;
   if (QFileInfo(file).isFile() && picture.load(file)) return picture;
   picture = QPixmap(420, 220);
