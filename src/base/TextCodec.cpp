@@ -193,12 +193,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   // A hidden name next to the target: rename only replaces atomically within
   // one file system, and a leftover after a crash does not look like user data.
   static std::atomic<unsigned> counter{0};
+  const auto newTempPath = [&] {
+    return (folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
+                      std::to_string(counter.fetch_add(1)) + ".tmp"))
+        .string();
+  };
   std::string tempPath;
-  int fd = -1;
+  // First a file without a name: killed while it writes, the process leaves
+  // nothing behind. It gets its hidden name only once its data is complete.
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const bool unnamed = fd >= 0;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempPath = (folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
-                          std::to_string(counter.fetch_add(1)) + ".tmp"))
-                   .string();
+    // The file system has no unnamed files: the named form from the start.
+    tempPath = newTempPath();
     fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -209,7 +216,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 
   const auto fail = [&](int error) {
     if (fd >= 0) close(fd);
-    unlink(tempPath.c_str());
+    if (!tempPath.empty()) unlink(tempPath.c_str());
     message = SaveFailed(path, error);
     return false;
   };
@@ -231,6 +238,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     left -= static_cast<std::size_t>(n);
   }
   if (fdatasync(fd) != 0) return fail(errno);
+  if (unnamed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tempPath = newTempPath();
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      const int error = errno;
+      tempPath.clear();
+      if (error != EEXIST) return fail(error);
+    }
+    if (tempPath.empty()) return fail(EEXIST);
+  }
   const int closeResult = close(fd);
   fd = -1;
   if (closeResult != 0) return fail(errno);

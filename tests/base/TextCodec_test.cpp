@@ -1,9 +1,13 @@
 #include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +140,43 @@ TEST(TextCodec, FailedWriteLeavesTheTargetAndNoTemporaryFile) {
   fs::create_directory(folder / "taken");
   EXPECT_FALSE(pd::base::WriteFileAtomic(folder / "taken", "x", message));
   EXPECT_TRUE(fs::is_directory(folder / "taken"));
+}
+
+TEST(TextCodec, AWriterKilledWhileItWritesLeavesNoTemporaryFile) {
+  pd::test::ScratchFolder folder;
+  const std::string target = folder / "big.zsf";
+  const std::string folderPath = std::filesystem::path(target).parent_path().string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Writes again and again, so that a write is under way whenever it is killed.
+    const std::string bytes(32 << 20, 'x');
+    std::string message;
+    for (;;) pd::base::WriteFileAtomic(target, bytes, message);
+  }
+  // Kill it while it holds a file of the folder open for writing.
+  bool caught = false;
+  for (int tries = 0; tries < 20000 && !caught; ++tries) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
+      std::error_code linkError;
+      const std::string to = std::filesystem::read_symlink(entry.path(), linkError).string();
+      if (!linkError && to.rfind(folderPath + "/", 0) == 0) {
+        kill(child, SIGKILL);
+        caught = true;
+        break;
+      }
+    }
+  }
+  if (!caught) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(caught);
+  // The target, complete, or nothing; never a temporary beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folderPath)) {
+    EXPECT_EQ(entry.path().filename(), "big.zsf");
+    EXPECT_EQ(entry.file_size(), 32u << 20);
+  }
 }
 
 TEST(TextCodec, TextFilesAreWrittenInGbkWithTheCallersLineEnds) {
