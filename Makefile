@@ -1,8 +1,10 @@
 # Quick start: `make run` starts PoolDesk, `make test` runs every test.
+# `make check-sanitize` builds the engine and its tests under ASan and UBSan
+# (build/sanitize) and runs them.
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: run test deps configure build bench
+.PHONY: run test deps configure build bench check-sanitize
 
 run: build
 	./$(BUILD)/src/pooldesk
@@ -25,3 +27,9 @@ bench: build
 	./$(BUILD)/bench/bench_construct
 	./$(BUILD)/bench/bench_filter
 	./$(BUILD)/bench/bench_shrink
+
+check-sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j2
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --preset sanitize

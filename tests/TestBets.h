@@ -1,6 +1,7 @@
 // Bets from texts, for tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "filters/engine/unt_Filter_Base.h"
@@ -26,3 +27,19 @@ inline pd::TCurBet Bet(const std::string& text) {
   bet.Set(pd::TAChipFunc::PadStrToBinChipF(text));
   return bet;
 }
+
+namespace pd::test {
+
+// The step of the tests' loops over all 4,782,969 bets: every bet, except in
+// the sanitizer build (POOLDESK_SANITIZE), where a whole walk takes too long
+// and every 97th bet (a prime, so every code of every match still comes round)
+// is taken instead.
+constexpr int32_t WholeSpaceStep() {
+#ifdef POOLDESK_SANITIZE
+  return 97;
+#else
+  return 1;
+#endif
+}
+
+}  // namespace pd::test

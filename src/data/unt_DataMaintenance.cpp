@@ -72,12 +72,23 @@ bool TDataMaintenance::SaveIssue(const TIssueRow& row, std::string& message) {
   WholeNumber(row.bonus1, bonus1);
   WholeNumber(row.count2, count2);
   WholeNumber(row.bonus2, bonus2);
-  if (!dm_.ExecSQL("UPDATE FL_Issue SET EndTime = ?2, Result = ?3, Sale = ?4, Count1 = ?5, Bonus1 = ?6, "
+  // The figures derived from the result (the odds figures, the newspapers'
+  // hits) are marked for computing with it, in one transaction: a corrected
+  // result never leaves them standing for the old one.
+  TDbTransaction transaction(dm_);
+  if (!transaction.Begun() ||
+      !dm_.ExecSQL("UPDATE FL_Issue SET EndTime = ?2, Result = ?3, Sale = ?4, Count1 = ?5, Bonus1 = ?6, "
                    "Count2 = ?7, Bonus2 = ?8 WHERE LotIssue = ?1",
-                   {row.issue, row.endDate + " 00:00:00", row.result, sale, count1, bonus1, count2, bonus2})) {
+                   {row.issue, row.endDate + " 00:00:00", row.result, sale, count1, bonus1, count2, bonus2}) ||
+      !dm_.ExecSQL("UPDATE FL_LossRatio SET LossRatioAvg = NULL WHERE LotIssue = ?1", {row.issue}) ||
+      !dm_.ExecSQL("UPDATE FL_MediaCommend SET MatchNum = NULL WHERE LotIssue = ?1", {row.issue}) ||
+      !transaction.Commit()) {
     message = "对不起，本期数据保存失败！";
     return false;
   }
+  // The hits are quick to count; the odds figures (long work) come with the
+  // next odds pass, which the statistics windows run before they read them.
+  TMediaData(dm_).RecalcMediaHits();
   return true;
 }
 

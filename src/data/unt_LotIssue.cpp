@@ -6,7 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Progress.h"
 #include "data/LotAdoDM.h"
+#include "data/unt_MediaData.h"
+#include "data/unt_OddsData.h"
 #include "model/unt_TextUtil.h"
 
 namespace pd {
@@ -115,9 +118,22 @@ TLotIssueInfo TLotIssueOne::GetIssueInfo(const std::string& issue, bool withSeco
 
 // ---- TLotIssue ----
 
-bool TLotIssue::RecalcAllStats() { return TMatch(dm_, clock_).RecalcResult310(true); }
+bool TLotIssue::RecalcAllStats(base::IProgressSink* progress) {
+  // The passes answer false when they find nothing to do; that is no failure.
+  TMediaData(dm_).ResetMediaHits(progress);
+  if (base::CancelFlag().load()) return false;
+  TOddsData(dm_).ResetOddsStats(progress);
+  if (base::CancelFlag().load()) return false;
+  return TMatch(dm_, clock_).RecalcResult310(true);
+}
 
-bool TLotIssue::UpdateStats() { return TMatch(dm_, clock_).RecalcResult310(false); }
+bool TLotIssue::UpdateStats(base::IProgressSink* progress) {
+  TMediaData(dm_).RecalcMediaHits(progress);
+  if (base::CancelFlag().load()) return false;
+  TOddsData(dm_).RecalcOddsStats(progress);
+  if (base::CancelFlag().load()) return false;
+  return TMatch(dm_, clock_).RecalcResult310(false);
+}
 
 std::string TLotIssue::GetNextIssue(const std::string& issue) {
   return dm_.GetStr("SELECT LotIssue FROM FL_Issue WHERE LotIssue > ?1 ORDER BY LotIssue LIMIT 1", "", {issue});

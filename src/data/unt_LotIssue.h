@@ -21,6 +21,10 @@
 
 namespace pd {
 
+namespace base {
+class IProgressSink;
+}
+
 class TdmLottery;
 
 // One issue's row.
@@ -100,9 +104,9 @@ class TLotIssueBase {
   // Result2 is read only when asked for.
   virtual TLotIssueInfo GetIssueInfo(const std::string& issue, bool withSecond) = 0;
   // Clears and recomputes every derived statistic.
-  virtual bool RecalcAllStats() = 0;
+  virtual bool RecalcAllStats(base::IProgressSink* progress = nullptr) = 0;
   // Computes the derived statistics that are missing.
-  virtual bool UpdateStats() = 0;
+  virtual bool UpdateStats(base::IProgressSink* progress = nullptr) = 0;
 
   // Midnight of the clock's day.
   TDateTime Today() const;
@@ -132,10 +136,12 @@ class TLotIssue : public TLotIssueOne {
  public:
   using TLotIssueOne::TLotIssueOne;
 
-  // The league-match outcomes from scratch (RecalcResult310 with reset).
-  bool RecalcAllStats() override;
-  // The league-match outcomes that are missing.
-  bool UpdateStats() override;
+  // Every derived figure from scratch: the newspapers' hits, the odds figures
+  // of drawn issues and the league-match outcomes. False when cancelled or
+  // when the outcomes could not be written.
+  bool RecalcAllStats(base::IProgressSink* progress = nullptr) override;
+  // The same for the figures still missing.
+  bool UpdateStats(base::IProgressSink* progress = nullptr) override;
 
   // The smallest issue number above the given one; empty when none.
   std::string GetNextIssue(const std::string& issue);

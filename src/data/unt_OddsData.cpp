@@ -108,6 +108,8 @@ bool TOddsData::RecalcOddsStats(base::IProgressSink* progress) {
   if (!transaction.Begun()) return false;
   int64_t done = 0;
   for (const Row& row : rows) {
+    // Cancelled: the rows done so far are kept, the rest stay marked.
+    if (base::CancelFlag().load(std::memory_order_relaxed)) break;
     if (progress != nullptr) progress->SetPosition(++done);
     std::string result = Trimmed(row.result);
     const size_t length = result.size();

@@ -434,7 +434,6 @@ bool IsOddsTableItem(int item) { return item >= 2604 && item <= 2606; }
 
 std::string OddsTableHtml(int item, TdmLottery& dm, const std::string& first, const std::string& last) {
   if (!IsOddsTableItem(item)) return {};
-  TOddsData(dm).RecalcOddsStats();
   struct Column {
     const char* caption;
     const char* field;  // "" for the zone of the real first prize

@@ -114,7 +114,8 @@ bool IsDrawTableItem(int item);
 std::string DrawTableHtml(int item, const std::vector<TDraw>& draws);
 
 // The odds tables (items 2604, 2605, 2606) over the issues from `first` to
-// `last` (either order); the odds figures pass runs first. Empty for another item.
+// `last` (either order), from the odds figures as they are: the caller runs the
+// odds figures pass first (it is long work). Empty for another item.
 class TdmLottery;
 bool IsOddsTableItem(int item);
 std::string OddsTableHtml(int item, TdmLottery& dm, const std::string& first, const std::string& last);

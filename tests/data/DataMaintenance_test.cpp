@@ -6,6 +6,7 @@
 #include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
 #include "data/unt_LotIssue.h"
+#include "data/unt_MediaData.h"
 #include "data/unt_OddsData.h"
 
 using namespace pd;
@@ -66,6 +67,39 @@ TEST_F(DataMaintenanceTest, AResultOrIssueNumberThatIsNoneIsRefusedBeforeSaving)
   row.issue = "2024001";
   row.result = "31031031031031";
   EXPECT_TRUE(data.SaveIssue(row, message)) << message;
+}
+
+TEST_F(DataMaintenanceTest, AResultCorrectedOrRecountedCarriesItsOddsFiguresAndHits) {
+  std::string message;
+  TIssueRow row{"2024001", "2024-01-05", "33333333333333", "0", "", "", "", ""};
+  ASSERT_TRUE(data.AddIssue(row, message)) << message;
+  std::string odds;
+  for (int m = 0; m < 14; ++m) odds += "1.5#3#6#";
+  ASSERT_TRUE(data.SaveOdds("2024001", odds, "2024-01-01"));
+  ASSERT_TRUE(data.AddPick("2024001", "体坛", "33333333333333", true));
+  const auto sum = [&] { return dm.GetStr("SELECT LossRatioAvg FROM FL_LossRatio WHERE LotIssue = '2024001'", "?"); };
+  const auto hits = [&] { return dm.GetInt("SELECT MatchNum FROM FL_MediaCommend WHERE LotIssue = '2024001'", -1); };
+  ASSERT_TRUE(TOddsData(dm).RecalcOddsStats());
+  TMediaData(dm).RecalcMediaHits();
+  EXPECT_EQ(sum(), "21");  // 14 home wins at 1.5
+  EXPECT_EQ(hits(), 14);
+
+  // Corrected in the data window: the hits at once, the odds figures with the next pass.
+  row.result = "11111111111111";
+  ASSERT_TRUE(data.SaveIssue(row, message)) << message;
+  EXPECT_EQ(hits(), 0);
+  EXPECT_EQ(sum(), "?");  // NULL: to compute
+  ASSERT_TRUE(TOddsData(dm).RecalcOddsStats());
+  EXPECT_EQ(sum(), "42");
+
+  // Changed behind the program's back: "历史数据统计" recounts everything.
+  ASSERT_TRUE(dm.ExecSQL("UPDATE FL_Issue SET Result = '00000000000000' WHERE LotIssue = '2024001'"));
+  ASSERT_TRUE(TLotIssue(dm).RecalcAllStats());
+  EXPECT_EQ(sum(), "84");
+  EXPECT_EQ(hits(), 0);
+  ASSERT_TRUE(dm.ExecSQL("UPDATE FL_Issue SET Result = '33333333333311' WHERE LotIssue = '2024001'"));
+  ASSERT_TRUE(TLotIssue(dm).RecalcAllStats());
+  EXPECT_EQ(hits(), 12);
 }
 
 TEST_F(DataMaintenanceTest, IssuesFixturesOddsAndPicks) {

@@ -204,6 +204,7 @@ TEST(HisStat, OddsTablesAfterTheFiguresPass) {
   pd::TOddsData data(dm);
   ASSERT_TRUE(data.SetIssueOdds("2024001", 1, odds));
   ASSERT_TRUE(data.SetIssueOdds("2024003", 1, odds));
+  ASSERT_TRUE(data.RecalcOddsStats());  // the window runs it first, behind its progress window
   // The first issue only: 1.5 + 3.5 + 12 x 6.0 = 77; first choice hit once, second once, third twelve times.
   const std::string table = pd::OddsTableHtml(2604, dm, "2024002", "2024001");
   EXPECT_NE(table.find("<td align=\"center\">2024001</td><td align=\"center\">31000000000000</td>"

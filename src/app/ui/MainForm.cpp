@@ -781,12 +781,19 @@ void TfrmMain::RecalcHistory() {
   if (!dbOpen_) return;
   if (!pd::ui::Messenger().Ask(U("系统将对历史数据进行重新统计分析，这可能需要几分钟。\r\n您确实需要继续执行该功能吗？")))
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = lotIssue_.RecalcAllStats();
-  QApplication::restoreOverrideCursor();
+  // Minutes of work for years of odds: behind the progress window, on a
+  // connection of the worker's own.
+  const std::string connection = dm_.ConnectionText();
+  pd::base::Job job;
+  job.work = [this, connection] {
+    pd::TdmLottery dm;
+    if (!dm.Open(connection)) return false;
+    return pd::TLotIssue(dm).RecalcAllStats(Progress());
+  };
+  const bool ok = RunJob(std::move(job));
   if (ok)
     pd::ui::Messenger().Info(U("恭喜，本次历史数据统计完毕！"));
-  else
+  else if (!pd::base::CancelFlag().load())
     pd::ui::Messenger().Error(U("对不起，历史数据统计失败！"));
 }
 

@@ -41,6 +41,8 @@
 #include "base/TextCodec.h"
 #include "base/ui/DialogParts.h"
 #include "base/ui/Messenger.h"
+#include "base/ui/ProgressForm.h"
+#include "data/LotAdoDM.h"
 #include "base/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
 #include "data/unt_MediaData.h"
@@ -436,13 +438,33 @@ void TfrmStatBase::Configure() {
   ApplySettings();
 }
 
+namespace {
+
+// The odds figures still missing, behind the progress window: hundreds of
+// issues of new odds take minutes. The worker has a connection of its own.
+void RunOddsPass(QWidget* parent, pd::TdmLottery& dm) {
+  const std::string connection = dm.ConnectionText();
+  pd::base::Job job;
+  TfrmProgress* form = TfrmProgress::Get(parent);
+  job.work = [connection, form] {
+    pd::TdmLottery own;
+    if (!own.Open(connection)) return false;
+    pd::TOddsData(own).RecalcOddsStats(form);
+    return true;
+  };
+  pd::ui::RunModal(parent, std::move(job), form);
+  TfrmProgress::Free();
+}
+
+}  // namespace
+
 // ---- one indicator ----------------------------------------------------------
 
 bool TfrmStat::PrepareIndicator(int code, const QString& parameter) {
   if (dm_ != nullptr) {
     auto odds = std::make_shared<pd::TOddsData>(*dm_);
     if (code == 901 || code == 902) {
-      odds->RecalcOddsStats();
+      RunOddsPass(this, *dm_);
       setWindowTitle(U("投注助手"));
     }
     indicator_.SetSources([odds](const std::string& issue) { return odds->GetIssueOdds(issue); },
@@ -583,6 +605,7 @@ void TfrmHisStat::RunItem(int item) {
       pd::ui::Messenger().Warn(U("对不起，该统计项目暂不可用！"));
       return;
     }
+    RunOddsPass(this, *dm_);
     ShowPage(caption, pd::OddsTableHtml(item, *dm_, StartIssue().toStdString(), EndIssue().toStdString()));
   }
 }

@@ -869,6 +869,15 @@ class MainFormTest : public QObject {
     QCOMPARE(Count(window), QStringLiteral("81"));
   }
 
+  void historyRecountRunsBehindTheProgressWindow() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    messenger.Answer(true);
+    Child<QAction>(window, "actHistoryStat")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("恭喜，本次历史数据统计完毕！"));
+  }
+
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
     for (const char* name : {"actTeamMap", "actPluginManage",
