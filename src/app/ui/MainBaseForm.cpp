@@ -632,9 +632,11 @@ void TfrmMainBase::ApplyConfig(const pd::base::TConfig& config) {
 }
 
 void TfrmMainBase::SortResult(int tag) {
-  if (current_.RecordCount() < 2) return;
   // The odds keys need the current issue's odds; nothing changes without them.
   const bool byOdds = tag >= 23 && tag <= 26;
+  // One record has no order to change, unless it is a multiple that an odds
+  // sort splits first.
+  if (current_.RecordCount() < 2 && !(byOdds && current_.MultipleCount() > 0)) return;
   const std::string odds = byOdds ? CurrentOdds() : std::string();
   if (byOdds && pd::TEuroBet::ParseOdds(odds) == pd::TOddsRecord{}) {
     pd::ui::Messenger().Warn(U(pd::kChipNoOddsMessage));

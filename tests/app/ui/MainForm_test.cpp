@@ -633,6 +633,14 @@ class MainFormTest : public QObject {
     Construct(window, kEight);
     Child<QAction>(window, "actSort23")->trigger();
     QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=33333333333333"));
+    // A set of one multiple record is split and sorted too.
+    Child<QAction>(window, "actCombine")->trigger();
+    QCOMPARE(Child<QListWidget>(window, "lstResult")->count(), 1);
+    Child<QAction>(window, "actSort24")->trigger();
+    QVERIFY(Child<QListWidget>(window, "lstResult")->count() > 1);
+    QVERIFY(Child<QListWidget>(window, "lstResult")->item(0)->text() != QStringLiteral(" 1=33333333333333"));
+    Child<QAction>(window, "actSort23")->trigger();
+    QCOMPARE(Child<QListWidget>(window, "lstResult")->item(0)->text(), QStringLiteral(" 1=33333333333333"));
     issues->setCurrentIndex(issues->findText(QStringLiteral("2024002")));
     Child<QAction>(window, "actSort24")->trigger();
     QCOMPARE(messenger.Texts(Kind::Warn).last(), U("本期胜负赔率数据为空或不完整，请下载或录入后再试！"));
