@@ -89,7 +89,11 @@ TfrmBatFltSet::TfrmBatFltSet(pd::TLotIssue* issues, pd::TExtIniFile& ini, const 
                                                QLineEdit::Normal, QString(), &ok);
     if (!ok) return;
     const std::string bet = pd::TAChipFunc::NumToStdStr(text.trimmed().toStdString());
-    if (bet.size() == 14) lstBets_->addItem(Q(bet));
+    // A single bet: 14 of "3", "1", "0"; a "#" or "*" would stand for no code or every code.
+    if (bet.size() == 14 && bet.find_first_not_of("310") == std::string::npos)
+      lstBets_->addItem(Q(bet));
+    else
+      pd::ui::Messenger().Warn(U("对不起，请按数字格式输入一个单式投注结果，例如：31031031031031"));
   });
   connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(lstBets_->selectedItems()); });
   connect(clear, &QPushButton::clicked, lstBets_, &QListWidget::clear);
