@@ -304,7 +304,7 @@ TfrmLotteryData::TfrmLotteryData(pd::TdmLottery& dm, int tab, Mode mode, const Q
       return;
     }
     if (!pd::ui::Messenger().Ask(U("确认要删除本期对阵吗？"))) return;
-    pd::TDataMaintenance(dm_).DeleteFixtures(issue.toStdString());
+    DeleteReported(pd::TDataMaintenance(dm_).DeleteFixtures(issue.toStdString()));
     FixtureIssueChanged();
   });
 
@@ -333,7 +333,7 @@ TfrmLotteryData::TfrmLotteryData(pd::TdmLottery& dm, int tab, Mode mode, const Q
   connect(saveOdds, &QPushButton::clicked, this, &TfrmLotteryData::SaveOdds);
   connect(deleteOdds, &QPushButton::clicked, this, [this] {
     if (!pd::ui::Messenger().Ask(U("确认要删除本期赔率数据吗？"))) return;
-    pd::TDataMaintenance(dm_).DeleteOdds(cbxOddsIssue_->currentText().toStdString());
+    DeleteReported(pd::TDataMaintenance(dm_).DeleteOdds(cbxOddsIssue_->currentText().toStdString()));
     OddsIssueChanged();
   });
   connect(importOdds, &QPushButton::clicked, this, [this] {
@@ -397,13 +397,16 @@ TfrmLotteryData::TfrmLotteryData(pd::TdmLottery& dm, int tab, Mode mode, const Q
   connect(editPick, &QPushButton::clicked, this, editCurrent);
   connect(lstPicks_, &QTreeWidget::itemDoubleClicked, this, editCurrent);
   connect(deletePick, &QPushButton::clicked, this, [this] {
+    bool ok = true;
     for (QTreeWidgetItem* item : lstPicks_->selectedItems())
-      pd::TDataMaintenance(dm_).DeletePick(cbxMediaIssue_->currentText().toStdString(), item->text(0).toStdString());
+      ok = pd::TDataMaintenance(dm_).DeletePick(cbxMediaIssue_->currentText().toStdString(),
+                                                item->text(0).toStdString()) && ok;
+    DeleteReported(ok);
     MediaIssueChanged();
   });
   connect(clearPicks, &QPushButton::clicked, this, [this] {
     if (!pd::ui::Messenger().Ask(U("确实要删除本期所有媒体数据吗？"))) return;
-    pd::TDataMaintenance(dm_).ClearPicks(cbxMediaIssue_->currentText().toStdString());
+    DeleteReported(pd::TDataMaintenance(dm_).ClearPicks(cbxMediaIssue_->currentText().toStdString()));
     MediaIssueChanged();
   });
   connect(exportPicks, &QPushButton::clicked, this, [this] {
@@ -520,19 +523,23 @@ void TfrmLotteryData::SaveIssue() {
   LoadIssues(Q(row.issue));
 }
 
+void TfrmLotteryData::DeleteReported(bool ok) {
+  if (!ok) pd::ui::Messenger().Error(U("对不起，数据删除失败！\r\n") + Q(dm_.LastError()));
+}
+
 void TfrmLotteryData::DeleteIssue() {
   const QString issue = cbxYear_->currentText() + cbxSerial_->currentText();
   if (!pd::ui::Messenger().Ask(U("确实要删除 [") + issue + U("] 期彩票记录吗？\r\n注意：删除彩票期号时，其相关对阵、赔率及媒体数据将被一并删除！")))
     return;
   // The issue row goes only together with its details.
-  pd::TLotIssue(dm_).DeleteIssue(issue.toStdString());
+  DeleteReported(pd::TLotIssue(dm_).DeleteIssue(issue.toStdString()));
   LoadIssues(QString());
 }
 
 void TfrmLotteryData::ClearIssues() {
   if (!pd::ui::Messenger().Ask(U("确实要删除 [中国足球胜负彩票] 全部彩票期号和开奖数据吗？\r\n\r\n注意：彩票期号及相关数据删除后将无法恢复，请谨慎使用！\r\n注意：删除彩票期号时，其相关对阵、赔率及媒体数据将被一并删除！")))
     return;
-  pd::TLotIssue(dm_).DeleteAllIssues();
+  DeleteReported(pd::TLotIssue(dm_).DeleteAllIssues());
   LoadIssues(QString());
 }
 

@@ -67,6 +67,8 @@ class TfrmLotteryData : public QDialog {
   void AddIssue();
   void SaveIssue();
   void DeleteIssue();
+  // A failed delete is told, with the database's reason.
+  void DeleteReported(bool ok);
   void ClearIssues();
   bool ImportResults(const QString& fileName);
   void SaveFixtures();

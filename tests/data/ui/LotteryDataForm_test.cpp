@@ -77,6 +77,14 @@ class LotteryDataFormTest : public QObject {
     form.AddPick(U("体坛"), QStringLiteral("33333333333333"), false);
     QCOMPARE(messenger.Texts(Kind::Warn).last(), U("添加失败，可能本期已经有同名媒体数据存在！"));
     QCOMPARE(Child<QTreeWidget>(form, "lstPicks")->topLevelItemCount(), 1);
+    // A delete the database refuses is told, and the pick stays.
+    QVERIFY(dm_.ExecSQL("CREATE TRIGGER keepPicks BEFORE DELETE ON FL_MediaCommend BEGIN "
+                        "SELECT RAISE(ABORT, 'kept'); END"));
+    Child<QTreeWidget>(form, "lstPicks")->topLevelItem(0)->setSelected(true);
+    Child<QPushButton>(form, "btnDeletePick")->click();
+    QVERIFY(messenger.Texts(Kind::Error).last().startsWith(U("对不起，数据删除失败！")));
+    QCOMPARE(Child<QTreeWidget>(form, "lstPicks")->topLevelItemCount(), 1);
+    QVERIFY(dm_.ExecSQL("DROP TRIGGER keepPicks"));
 
     // The issue with its details goes after the question.
     Child<QComboBox>(form, "cbxSerial")->setCurrentText(QStringLiteral("002"));
