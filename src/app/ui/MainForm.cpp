@@ -397,11 +397,15 @@ std::string TfrmMain::SelectionText() const {
 }
 
 void TfrmMain::SelectionChanged() {
+  ShowSelectionSummary();
+  SetModified();
+}
+
+void TfrmMain::ShowSelectionSummary() {
   const std::string text = SelectionText();
   const QString summary = text.empty() ? QString() : Q(pd::TAChipFunc::ChipSummaryStr(text));
   lblChipInfo_->setText(summary);
   stpChip_->setText(U("原式：") + summary);
-  SetModified();
 }
 
 void TfrmMain::ShowIssues() {
@@ -598,9 +602,13 @@ void TfrmMain::Construct() {
       state->message = chip_.GetError();
     return state->total > 0;
   };
-  job.finish = [this] {
+  job.finish = [this, state] {
     ShowPage(1);
-    SelectionChanged();
+    // A construction that built nothing changed nothing of the scheme.
+    if (state->total > 0)
+      SelectionChanged();
+    else
+      ShowSelectionSummary();
   };
   RunJob(std::move(job));
   if (state->message.empty()) return;

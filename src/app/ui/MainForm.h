@@ -119,6 +119,8 @@ class TfrmMain : public TfrmMainBase {
   std::string SelectionText() const;
   void IssueChanged();
   void SetModified() { modified_ = true; }
+  // The selection's summary on the panel and the status bar.
+  void ShowSelectionSummary();
   // lblChipMod: the mode and its guarantee, "标准缩水(中14保13)".
   void ShowModeLabel();
   void SetPanelState(const pd::app::TFilterPanelState& panel);

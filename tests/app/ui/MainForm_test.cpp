@@ -1170,6 +1170,15 @@ class MainFormTest : public QObject {
       change();
       QVERIFY(window.Modified());
     }
+    // "投注" that builds nothing (no selection) changes nothing of the scheme.
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    SetSelection(window, kNoSelection);
+    QVERIFY(window.SaveSchemeTo(home_.filePath(QStringLiteral("refused.zcp"))));  // saved: not modified
+    QVERIFY(!window.Modified());
+    Child<QPushButton>(window, "btnChip")->click();
+    QVERIFY(!messenger.Texts(Kind::Warn).isEmpty());
+    QVERIFY(!window.Modified());
   }
 
   void closingAsksAndCancelKeepsEverything() {
