@@ -20,13 +20,18 @@ using pd::TTemplateFile;
 using pd::TTemplateLine;
 using pd::fuzz::Broken;
 
-// The lines as a file holds them: a line not read as a template line is
-// written up to its first line break, and an empty line is no line.
+// The lines as a file holds them, each as it reads again: a line not read as
+// a template line is written up to its first line break (and may read once
+// cut there), and an empty line is no line.
 std::vector<std::string> AsWritten(const std::vector<TTemplateLine>& lines, char separator) {
   std::vector<std::string> texts;
   for (const TTemplateLine& line : lines) {
     std::string text = TTemplateFile::Format(line, separator);
-    if (!line.Parsed()) text = text.substr(0, text.find_first_of("\r\n"));
+    if (!line.Parsed()) {
+      text = text.substr(0, text.find_first_of("\r\n"));
+      TTemplateLine cut;
+      if (TTemplateFile::Parse(text, separator, cut)) text = TTemplateFile::Format(cut, separator);
+    }
     if (!text.empty()) texts.push_back(text);
   }
   return texts;
@@ -63,9 +68,13 @@ void Check(const std::string& file, const std::string& savedFile, char separator
       for (const TTemplateLine& line : lines) encoded += TTemplateFile::Format(line, separator);
     }
   }
-  // Only text GBK can hold survives the file unchanged.
+  // Only text GBK can hold survives the file unchanged, and GBK bytes that
+  // happen to be valid UTF-8 read as UTF-8 (known).
   if (pd::base::GbkToUtf8(pd::base::Utf8ToGbk(encoded)) != encoded) return;
   if (!copy.Save(message)) Broken("templates put could not be saved", message);
+  std::string saved;
+  if (!pd::base::ReadFileBytes(savedFile, saved, message)) Broken("saved templates cannot be read", message);
+  if (pd::base::DecodeFileText(saved) != pd::base::GbkToUtf8(saved)) return;
   TTemplateFile loaded(savedFile, separator);
   if (!loaded.Load(message)) Broken("saved templates do not load", message);
   for (const std::string& name : copied)

@@ -25,7 +25,7 @@ for dir in "$seeds"/*/; do
     continue
   fi
   ran=$((ran + 1))
-  if TMPDIR=$work "$program" -runs=0 "$dir" >"$work/$target.log" 2>&1; then
+  if TMPDIR=$work "$program" -runs=0 -artifact_prefix="$work/" "$dir" >"$work/$target.log" 2>&1; then
     echo "fuzz-replay: $target OK ($(find "$dir" -type f | wc -l) seeds)"
   else
     echo "fuzz-replay: $target FAILED" >&2

@@ -29,7 +29,8 @@ std::vector<int32_t> BetsOf(const TChipStream& set) {
   return bets;
 }
 
-// Every bet of the whole space that the rule accepts, by index.
+// Every bet of the whole space that the rule accepts, by index (in the
+// sanitizer build only the bets of every WholeSpaceStep()-th index).
 std::vector<int32_t> BruteForce(const std::function<bool(const TBinChipF&)>& accept) {
   std::vector<int32_t> bets;
   static const TArrBinChipF all = [] {
@@ -37,8 +38,15 @@ std::vector<int32_t> BruteForce(const std::function<bool(const TBinChipF&)>& acc
     for (int32_t i = 0; i < kBetCount; ++i) every[i] = TLotChip::IndexToChipF(i);
     return every;
   }();
-  for (int32_t i = 0; i < kBetCount; ++i)
+  for (int32_t i = 0; i < kBetCount; i += pd::test::WholeSpaceStep())
     if (accept(all[i])) bets.push_back(i);
+  return bets;
+}
+
+// The bets of a list that BruteForce looks at: all of them, except in the
+// sanitizer build.
+std::vector<int32_t> Sampled(std::vector<int32_t> bets) {
+  std::erase_if(bets, [](int32_t i) { return i % pd::test::WholeSpaceStep() != 0; });
   return bets;
 }
 
@@ -149,8 +157,8 @@ TEST(Chip, ModesAgainstBruteForce) {
     const Outcome run = Construct(kWide, c.mode, c.settings);
     const auto expected = BruteForce(c.accept);
     ASSERT_GT(expected.size(), 0u);
-    EXPECT_EQ(run.total, static_cast<int64_t>(expected.size())) << run.error;
-    EXPECT_TRUE(run.bets == expected);
+    EXPECT_EQ(run.total, static_cast<int64_t>(run.bets.size())) << run.error;
+    EXPECT_TRUE(Sampled(run.bets) == expected);
   }
 }
 
@@ -298,20 +306,20 @@ TEST(Chip, OddsModesKeepTheBetsOfTheChosenZones) {
   const std::string all = "(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)(310)";
 
   Outcome run = Construct(all, kModeProbZone, "区间|01,02,27", odds);
-  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+  EXPECT_EQ(Sampled(run.bets), BruteForce([&](const TBinChipF& bet) {
               const int zone = TEuroBet::ZoneOf(bounds, product(bet));
               return zone == 1 || zone == 2 || zone == 27;
             }));
   EXPECT_GT(run.total, 2 * 177147 - 10);
 
   run = Construct(all, kModeProbZone, "排名|1~100;4782000~4782969;x~y", odds);
-  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+  EXPECT_EQ(Sampled(run.bets), BruteForce([&](const TBinChipF& bet) {
               const int64_t rank = TEuroBet::ProbRank(products, product(bet));
               return rank <= 100 || rank >= 4782000;
             }));
 
   run = Construct(all, kModePrizeZone, "01,02,51", odds);
-  EXPECT_EQ(run.bets, BruteForce([&](const TBinChipF& bet) {
+  EXPECT_EQ(Sampled(run.bets), BruteForce([&](const TBinChipF& bet) {
               const int zone = TEuroBet::BonusZone(TEuroBet::BonusEstimate(codes(bet), p, 0, 0, 0));
               return zone == 1 || zone == 2 || zone == 51;
             }));

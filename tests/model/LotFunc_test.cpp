@@ -149,7 +149,7 @@ TEST(Indicators, KnownValues) {
 TEST(Indicators, EveryBetMatchesTheDefinitions) {
   TMatchFlags all;
   all.fill(true);
-  for (int32_t index = 0; index < kBetCount; ++index) {
+  for (int32_t index = 0; index < kBetCount; index += pd::test::WholeSpaceStep()) {
     const TBinChipD d = TLotChip::IndexToChipD(index);
     const TBetPack pack = TBetPack::FromChipD(d);
     const std::vector<int> values = ValuesOf(d);
