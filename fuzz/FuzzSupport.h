@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/TempFolder.h"
+#include "base/TextCodec.h"
 #include "model/unt_BinChip.h"
 #include "model/unt_LotteryDef.h"
 
@@ -33,6 +34,13 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
   }
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
   std::fclose(file);
+}
+
+// Whether GBK bytes the program wrote read back as GBK. Known and accepted:
+// GBK that happens to be valid UTF-8 with a character of three bytes (which
+// takes rare GBK characters) reads as UTF-8; the round trips skip such files.
+inline bool ReadsBackAsGbk(std::string_view gbk) {
+  return base::DecodeFileText(gbk) == base::GbkToUtf8(gbk);
 }
 
 [[noreturn]] inline void Broken(const char* what, std::string_view detail = {}) {

@@ -116,17 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pd::LoadBatchList(file, list, message)) Broken("a list file that exists did not load", message);
   pd::CheckBatchList(list);
 
-  // Written and read again, as text and as a file. Known: an "&" or "@" line
-  // with nothing after its fields gives an entry without a name, which is
-  // written as a line that reads as an entry named "@1 0 --- ---"; such lists
-  // are left out so that the fuzzer looks further.
+  // Written and read again, as text and as a file. Only text that comes back
+  // from its GBK bytes survives the file.
   const std::string text = pd::BatchListText(list);
-  bool unnamed = false;
-  for (const pd::TFltProjectSet& entry : list.Entries) unnamed = unnamed || entry.FileName.empty();
-  if (!unnamed && !SameList(pd::ParseBatchList(text), list)) Broken("a batch list reads back otherwise", text);
-  // Only text that comes back from its GBK bytes survives the file (known: GBK
-  // bytes that happen to be valid UTF-8, such as those of "谋", read as UTF-8).
-  if (!unnamed && pd::base::DecodeFileText(pd::base::Utf8ToGbk(text)) == text) {
+  if (!SameList(pd::ParseBatchList(text), list)) Broken("a batch list reads back otherwise", text);
+  const std::string gbk = pd::base::Utf8ToGbk(text);
+  if (pd::base::GbkToUtf8(gbk) == text && pd::fuzz::ReadsBackAsGbk(gbk)) {
     pd::TBatchList again;
     if (!pd::SaveBatchList(savedFile, list, message) || !pd::LoadBatchList(savedFile, again, message))
       Broken("a batch list could not be saved and loaded", message);
@@ -140,10 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto found = Fixtures().find(std::filesystem::path(entry.FileName).filename().string());
     entry.FileName = found != Fixtures().end() ? found->second : missing;
   }
-  // Known: with a negative maximum ("E|0--2") the batch run keeps the bets no
-  // scheme rejects while the batch-of-batches run deletes them; such lists
-  // are left out so that the fuzzer looks further.
-  if (pd::CheckBatchList(list).empty() && !(list.TolOn && list.TolMax < 0)) {
+  if (pd::CheckBatchList(list).empty()) {
     const std::vector<pd::TBinChipF> bets = pd::fuzz::SampleBets(bytes, 28);
     RunOver(list, false, bets);
     RunOver(list, true, bets);

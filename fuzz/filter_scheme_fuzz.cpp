@@ -116,22 +116,12 @@ void CheckSchemeRoundTrip(const pd::TFilterFactory& factory, const std::string& 
   if (!factory.SaveToFile(file, message)) Broken("a scheme read could not be saved", message);
   std::string saved;
   if (!pd::base::ReadFileBytes(file, saved, message)) Broken("the saved scheme cannot be read", message);
-  // Text GBK cannot hold comes back as "?", and GBK bytes that happen to be
-  // valid UTF-8 read as UTF-8 (known): only schemes that survive the encoding
-  // are compared.
+  // Text GBK cannot hold comes back as "?": only schemes that survive the
+  // encoding are compared.
   const std::string text = pd::base::GbkToUtf8(saved);
-  if (pd::base::DecodeFileText(saved) != text) return;
+  if (!pd::fuzz::ReadsBackAsGbk(saved)) return;
   for (const auto& f : factory.Filters)
     if (pd::base::GbkToUtf8(pd::base::Utf8ToGbk(f->Name + f->Condition)) != f->Name + f->Condition) return;
-  // Known: a name no key can hold (one with a lone CR, as in a key line "a\rb"
-  // of section "过滤", or one starting with "[" once trimmed, as "\r[") is not
-  // written back, WriteTo drops that filter without a word; a condition
-  // holding CR then BEL is written as the encoded CR LF. Such schemes are
-  // left out so that the fuzzer looks further.
-  for (const auto& f : factory.Filters)
-    if (f->Name.find_first_of("\r\n=") != std::string::npos || f->Name.starts_with('[') ||
-        f->Condition.find("\r\x07") != std::string::npos)
-      return;
 
   pd::TFilterFactory again;
   if (!again.LoadFromFile(file, message)) Broken("a saved scheme does not load", message + "\n" + text);

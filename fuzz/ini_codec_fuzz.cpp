@@ -64,12 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The settings of section "SYSTEM", saved into the same file and read again.
-  // Known: a value holding a lone CR ("DefaultChipDir=\r\\") is cut there when
-  // it is written; such files are left out so that the fuzzer looks further.
-  bool loneCr = false;
-  for (const std::string& line : ini.Lines()) loneCr = loneCr || line.find('\r') != std::string::npos;
   const pd::base::TConfig config = pd::base::LoadConfig(ini);
-  if (!loneCr) {
+  {
     pd::TExtIniFile target(file, false);
     std::string message;
     if (!pd::base::SaveConfig(config, target, message)) Broken("the settings could not be written", message);

@@ -68,13 +68,12 @@ void Check(const std::string& file, const std::string& savedFile, char separator
       for (const TTemplateLine& line : lines) encoded += TTemplateFile::Format(line, separator);
     }
   }
-  // Only text GBK can hold survives the file unchanged, and GBK bytes that
-  // happen to be valid UTF-8 read as UTF-8 (known).
+  // Only text GBK can hold survives the file unchanged.
   if (pd::base::GbkToUtf8(pd::base::Utf8ToGbk(encoded)) != encoded) return;
   if (!copy.Save(message)) Broken("templates put could not be saved", message);
   std::string saved;
   if (!pd::base::ReadFileBytes(savedFile, saved, message)) Broken("saved templates cannot be read", message);
-  if (pd::base::DecodeFileText(saved) != pd::base::GbkToUtf8(saved)) return;
+  if (!pd::fuzz::ReadsBackAsGbk(saved)) return;
   TTemplateFile loaded(savedFile, separator);
   if (!loaded.Load(message)) Broken("saved templates do not load", message);
   for (const std::string& name : copied)

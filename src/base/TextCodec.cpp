@@ -134,10 +134,34 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Whether valid UTF-8 holds characters of two bytes (U+0080..U+07FF: Latin,
+// Greek, Cyrillic and the like) and none longer (no CJK). Such bytes are
+// always valid GBK too, and a Chinese text in GBK often reads that way:
+// "谋" is the bytes of "ı".
+bool TwoByteUtf8Only(std::string_view text) {
+  bool seen = false;
+  while (!text.empty()) {
+    const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(text));
+    if (length > 2) return false;
+    seen = seen || length == 2;
+    text.remove_prefix(length);
+  }
+  return seen;
+}
+
+}  // namespace
+
 std::string DecodeFileText(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  return GbkToUtf8(bytes);
+  const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+  if (marked) bytes.remove_prefix(3);
+  if (!IsValidUtf8(bytes)) return GbkToUtf8(bytes);
+  if (marked) return std::string(bytes);
+  // The program writes GBK: UTF-8 without a single CJK character but with
+  // letters of two bytes is taken for GBK.
+  if (TwoByteUtf8Only(bytes)) return GbkToUtf8(bytes);
+  return std::string(bytes);
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& message) {

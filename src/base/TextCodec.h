@@ -18,8 +18,13 @@ std::string Utf8ToGbk(std::string_view utf8);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-// The text of a file's bytes as UTF-8: without a leading UTF-8 byte order mark,
-// taken as UTF-8 when it is valid UTF-8 and as GBK otherwise.
+// The text of a file's bytes as UTF-8. Valid UTF-8 after a UTF-8 byte order
+// mark is UTF-8; bytes that are not valid UTF-8 are GBK. Unmarked valid UTF-8
+// is UTF-8 when it holds a character of three or four bytes (as any CJK text
+// does) or is ASCII, and GBK when its other characters are all of two bytes:
+// such bytes are always valid GBK too, and the program's own GBK files often
+// read that way ("谋" is the bytes of "ı"). A GBK file that happens to be UTF-8
+// with characters of three bytes (rare characters only) still reads as UTF-8.
 std::string DecodeFileText(std::string_view bytes);
 
 // Reads a whole file as bytes; false and a message when it cannot be read.

@@ -151,13 +151,15 @@ bool TExtIniFile::EraseSection(const std::string& section) {
 
 void TExtIniFile::SetText(std::string_view text) {
   std::vector<std::string> lines;
+  // CR LF, LF and a lone CR each end a line, as the value writer assumes when
+  // it cuts a value at its first CR or LF: a value read is a value that can
+  // be written back whole.
   while (!text.empty()) {
-    const std::size_t lineEnd = text.find('\n');
-    std::string_view line = text.substr(0, lineEnd);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    lines.emplace_back(text.substr(0, lineEnd));
     if (lineEnd == std::string_view::npos) break;
-    text.remove_prefix(lineEnd + 1);
+    const bool crLf = text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n';
+    text.remove_prefix(lineEnd + (crLf ? 2 : 1));
   }
   std::lock_guard lock(mutex_);
   lines_ = std::move(lines);

@@ -11,6 +11,7 @@
 // - a section's keys end at the next line starting with "[" or at the first empty
 //   line: keys after an empty line are not seen by that section's reads and writes;
 // - booleans are "1" and "0", integers decimal.
+// - lines end at CR LF, LF or a lone CR.
 // On disk the file is GBK with CR LF line ends; a file that is valid UTF-8 is read
 // as UTF-8. Inside, all text is UTF-8.
 #pragma once

@@ -46,7 +46,14 @@ std::string ReadOddsFile(const std::string& fileName) {
   if (lines.size() < 2 || lines[0].find("[欧洲赔率]") == std::string::npos) return {};
   const size_t equals = lines[1].find('=');
   if (equals == std::string::npos) return {};
-  return Trimmed(lines[1].substr(equals + 1, 1000));
+  // At most 1000 characters of the value, never part of one.
+  const std::string_view value = std::string_view(lines[1]).substr(equals + 1);
+  size_t cut = 0;
+  for (int characters = 0; cut < value.size() && characters < 1000; ++characters) {
+    ++cut;
+    while (cut < value.size() && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) ++cut;
+  }
+  return Trimmed(std::string(value.substr(0, cut)));
 }
 
 std::string TOddsData::GetIssueOdds(const std::string& issue) {

@@ -106,6 +106,17 @@ TEST(ExtIniFile, ReadsBooleansAndIntegersOrFallsBackToTheDefault) {
   }
 }
 
+// A value read must be a value that writes back whole: a lone CR ends a line
+// when reading as it does when writing.
+TEST(ExtIniFile, LineEndsAreCrLfLfOrALoneCr) {
+  const auto ini = Memory("[S]\r\na=1\rb=2\nc=3\r\n\rd=4\r\r\n[T]\rk=\r\\\r\n");
+  EXPECT_EQ(ini->Lines(), (Lines{"[S]", "a=1", "b=2", "c=3", "", "d=4", "", "[T]", "k=", "\\"}));
+  auto copy = Memory(ini->Text());
+  EXPECT_EQ(copy->Lines(), ini->Lines());
+  ASSERT_TRUE(copy->WriteString("T", "k", ini->ReadString("T", "k", "-")));
+  EXPECT_EQ(copy->Lines(), ini->Lines());
+}
+
 TEST(ExtIniFile, WritesKeysWhereTheDialectPutsThem) {
   struct Case {
     const char* name;

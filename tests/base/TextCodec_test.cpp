@@ -86,6 +86,32 @@ TEST(TextCodec, DecodesUtf8OrGbkAndDropsTheByteOrderMark) {
   EXPECT_EQ(pd::base::DecodeFileText("31031031031031"), "31031031031031");
 }
 
+// GBK bytes that are valid UTF-8 too: the program's own GBK files must read
+// back as written, while UTF-8 text of other scripts stays UTF-8.
+TEST(TextCodec, GbkThatIsAlsoValidUtf8ReadsAsGbk) {
+  struct Case {
+    std::string text;
+    bool asGbk;  // written as GBK by the program, else the bytes are UTF-8 text
+  };
+  const Case cases[] = {
+      {"/home/u/谋.zcp", true},             // C4 B1: the UTF-8 of "ı"
+      {"全谋 310", true},                    // C8 AB C4 B1
+      {"中文", false},                       // UTF-8 CJK stays UTF-8
+      {"軇", true},                          // DC 84: a GBK extension character
+      {"中文 Über", false},                  // UTF-8 with CJK stays UTF-8, Latin letters and all
+      {"\xEF\xBB\xBF\xC4\xB1", false},  // marked UTF-8 stays UTF-8
+  };
+  for (const Case& c : cases) {
+    if (c.asGbk) {
+      const std::string bytes = pd::base::Utf8ToGbk(c.text);
+      ASSERT_TRUE(pd::base::IsValidUtf8(bytes)) << c.text;
+      EXPECT_EQ(pd::base::DecodeFileText(bytes), c.text);
+    } else {
+      EXPECT_EQ(pd::base::DecodeFileText(c.text), c.text.starts_with("\xEF") ? "ı" : c.text);
+    }
+  }
+}
+
 TEST(TextCodec, ReadsTextFilesInEitherEncoding) {
   ScratchFolder folder;
   WriteFile(folder / "gbk.txt", "\xD6\xD0\xCE\xC4\r\n");

@@ -8,6 +8,7 @@
 
 #include "base/ScratchFolder.h"
 #include "data/LotAdoDM.h"
+#include "base/TextCodec.h"
 
 namespace {
 
@@ -67,6 +68,21 @@ TEST(OddsFile, SingleLineOrTheFirstKeyOfTheEuropeanSection) {
     EXPECT_EQ(pd::ReadOddsFile(file), c.expected) << c.content;
   }
   EXPECT_EQ(pd::ReadOddsFile(folder / "missing.pl"), "");
+}
+
+// The value is kept to 1000 characters; a cut inside a character would give
+// text that is not UTF-8.
+TEST(OddsFile, ALongValueIsCutBetweenCharacters) {
+  ScratchFolder folder;
+  const std::string file = folder / "odds.pl";
+  std::ofstream(file, std::ios::binary) << "[欧洲赔率]\r\nstd=x" + std::string(3000, 'a') + "\r\n";
+  EXPECT_EQ(pd::ReadOddsFile(file), "x" + std::string(999, 'a'));
+  std::string wide;
+  for (int i = 0; i < 600; ++i) wide += "赔";
+  std::ofstream(file, std::ios::binary) << "[欧洲赔率]\r\nstd=1" + wide + "\r\n";
+  const std::string value = pd::ReadOddsFile(file);
+  EXPECT_TRUE(pd::base::IsValidUtf8(value));
+  EXPECT_EQ(value, "1" + wide.substr(0, 999 * 3));
 }
 
 TEST_F(OddsDataTest, IssueOddsComeFromTheLowestBookmaker) {

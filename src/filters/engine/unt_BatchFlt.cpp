@@ -34,6 +34,8 @@ TBatchList ParseBatchList(const std::string& content) {
     } else {
       entry.FileName = std::string(TrimBlanks(line));
     }
+    // An entry line with nothing after its fields names no scheme.
+    if (entry.FileName.empty()) continue;
     list.Entries.push_back(entry);
   }
   return list;

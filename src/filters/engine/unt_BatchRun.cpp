@@ -179,7 +179,7 @@ TBatchRunResult RunBatchFilter(TChipStream& current, TChipStream& deleted, const
     open.resize(still);
   }
   for (size_t i = 0; i < total; ++i)
-    if (!removed[i] && failures[i] < tolMin) removed[i] = 1;
+    if (!removed[i] && (failures[i] < tolMin || failures[i] > tolMax)) removed[i] = 1;
   Finish(current, deleted, removed, result);
   return result;
 }

@@ -140,12 +140,18 @@ TFilter* TFilterFactory::FindOrCreate(const std::string& name) {
   return Add(std::move(plain));
 }
 
-void TFilterFactory::WriteTo(TExtIniFile& ini) const {
+bool TFilterFactory::WriteTo(TExtIniFile& ini, std::string& message) const {
   ini.EraseSection(kFilterSection);
   ini.EraseSection(kToleranceSection);
   std::string advanced;
   for (const auto& f : Filters) {
-    ini.WriteString(kFilterSection, f->Name, EncodeLines(f->Condition));
+    // A key line starting with "[" would read as a section; the blank before
+    // it is trimmed again when the scheme is read.
+    const std::string key = f->Name.starts_with('[') ? " " + f->Name : f->Name;
+    if (!ini.WriteString(kFilterSection, key, EncodeLines(f->Condition))) {
+      message = "对不起，过滤条件“" + f->Name + "”无法保存：" + ini.LastError();
+      return false;
+    }
     if (const auto* common = dynamic_cast<const TCommFilterBase*>(f.get()))
       ini.WriteString(kToleranceSection, kCommFilterName, common->TolList);
     else if (f->InTotal)
@@ -154,12 +160,12 @@ void TFilterFactory::WriteTo(TExtIniFile& ini) const {
   ini.WriteString(kToleranceSection, "高级过滤", advanced);
   ini.WriteString(kToleranceSection, "总容错",
                   std::string(TotalOn ? "Y|" : "N|") + std::to_string(TotalMin) + "-" + std::to_string(TotalMax));
+  return true;
 }
 
 bool TFilterFactory::SaveToFile(const std::string& fileName, std::string& message) const {
   TExtIniFile ini(fileName, false);
-  WriteTo(ini);
-  return ini.Save(message);
+  return WriteTo(ini, message) && ini.Save(message);
 }
 
 bool TFilterFactory::ReadFrom(const TExtIniFile& ini, std::string& message) {
@@ -184,7 +190,7 @@ bool TFilterFactory::ReadFrom(const TExtIniFile& ini, std::string& message) {
     if (auto* common = dynamic_cast<TCommFilterBase*>(f))
       common->TolList = ini.ReadString(kToleranceSection, kCommFilterName, "");
     else
-      f->InTotal = HasToken(advanced, key);
+      f->InTotal = HasToken(advanced, f->Name) || HasToken(advanced, key);
   }
   SetTotal(on, min, max);
   return true;

@@ -65,7 +65,8 @@ class TFilterFactory : public TFilterFactoryBase {
 
   // The filter sections of a scheme file. Other sections are kept.
   bool SaveToFile(const std::string& fileName, std::string& message) const;
-  void WriteTo(TExtIniFile& ini) const;
+  // False and a message when a filter's name cannot be a key of the file.
+  bool WriteTo(TExtIniFile& ini, std::string& message) const;
   // False, the list unchanged, for a missing file; false with a message for a
   // malformed "总容错".
   bool LoadFromFile(const std::string& fileName, std::string& message);

@@ -139,6 +139,37 @@ TEST_F(BatchRunTest, BatchesOfBatches) {
   EXPECT_EQ(all.RecordCount(), 4);
 }
 
+// A negative maximum lets no bet through; both runs must say so alike.
+TEST_F(BatchRunTest, ANegativeMaximumDeletesEveryBetInBothRuns) {
+  std::string message;
+  ASSERT_TRUE(SaveBatchList(dir / "a.zcb", List({{"few.zcp", true}}, false, 0, 0), message));
+  for (const bool ofBatches : {false, true}) {
+    SCOPED_TRACE(ofBatches ? "batches of batches" : "batch");
+    const TBatchList list = ofBatches ? List({{"a.zcb", true}}, true, 0, -2) : List({{"few.zcp", true}}, true, 0, -2);
+    TPreparedBatch prepared;
+    ASSERT_TRUE(PrepareBatchList(list, ofBatches, {}, prepared, message)) << message;
+    TChipStream set = Bets(kBets), deleted;
+    ofBatches ? RunBatBatFilter(set, deleted, list, prepared, nullptr, nullptr)
+              : RunBatchFilter(set, deleted, list, prepared, nullptr, nullptr);
+    EXPECT_EQ(set.RecordCount(), 0);
+    EXPECT_EQ(deleted.RecordCount(), 4);
+  }
+}
+
+// Entry lines with nothing after their fields name no scheme: they are not
+// entries, and so a saved list reads back as it was.
+TEST_F(BatchRunTest, EntryLinesWithoutANameAreNoEntries) {
+  const TBatchList list = ParseBatchList("E|0-1\r\n@1 1 --- ---   \r\n&1 0   \r\n@1 0 --- --- a.zcp\r\n&1 1 b.zcp\r\n");
+  ASSERT_EQ(list.Entries.size(), 2u);
+  EXPECT_EQ(list.Entries[0].FileName, "a.zcp");
+  EXPECT_EQ(list.Entries[1].FileName, "b.zcp");
+  EXPECT_TRUE(list.Entries[1].InTolerance);
+  const TBatchList again = ParseBatchList(BatchListText(list));
+  ASSERT_EQ(again.Entries.size(), 2u);
+  EXPECT_EQ(again.Entries[0].FileName, "a.zcp");
+  EXPECT_FALSE(again.Entries[0].InTolerance);
+}
+
 // Cancels as soon as the judging has begun.
 int Count(const std::string& text, const std::string& part) {
   int n = 0;

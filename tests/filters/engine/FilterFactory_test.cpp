@@ -125,6 +125,34 @@ TEST(FilterFactory, SchemeEdgeCases) {
   EXPECT_EQ(f.Count(), 1);  // a missing file leaves the list alone
 }
 
+// Names a key line could not hold as they are: written so that they read back
+// the same, or refused with a message, never dropped.
+TEST(FilterFactory, EveryNameIsSavedOrTheSaveFails) {
+  const std::string file = Scratch("names.zcp");
+  std::string message;
+  ASSERT_TRUE(pd::base::WriteTextFileGbk(file, "[过滤]\r\n [=x\r\n[容错]\r\n高级过滤=[|\r\n", message));
+  TFilterFactory f;
+  ASSERT_TRUE(f.LoadFromFile(file, message)) << message;
+  ASSERT_EQ(f.Count(), 1);
+  EXPECT_EQ(f.FilterAt(0)->Name, "[");
+  EXPECT_TRUE(f.FilterAt(0)->InTotal);
+  const std::string saved = Scratch("saved.zcp");
+  ASSERT_TRUE(f.SaveToFile(saved, message)) << message;
+  TFilterFactory back;
+  ASSERT_TRUE(back.LoadFromFile(saved, message)) << message;
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.FilterAt(0)->Name, "[");
+  EXPECT_EQ(back.FilterAt(0)->Condition, "x");
+  EXPECT_TRUE(back.FilterAt(0)->InTotal);
+
+  f.FilterAt(0)->Name = "a=b";
+  EXPECT_FALSE(f.SaveToFile(saved, message));
+  EXPECT_TRUE(message.starts_with("对不起，过滤条件“a=b”无法保存")) << message;
+  TFilterFactory unchanged;
+  ASSERT_TRUE(unchanged.LoadFromFile(saved, message));
+  EXPECT_EQ(unchanged.FilterAt(0)->Name, "[");
+}
+
 TEST(FilterFactory, LongConditions) {
   const std::string exact(2000, 'a'), longer(2001, 'b');
   EXPECT_EQ(StoreLongCondition(exact, "冷门过滤"), exact);
