@@ -10,7 +10,7 @@ packages=(
   libsqlcipher-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev zlib1g-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-wqy-microhei xvfb xauth
+  qt6-translations-l10n fonts-wqy-microhei xvfb xauth
 )
 
 missing=()

@@ -135,6 +135,8 @@ bool PrepareProgramHome(const std::optional<std::string>& homeOption, std::strin
     message = "对不起，程序主目录不是文件夹：" + folder;
     return false;
   }
+  // The user's own files go to "User/": file dialogs open there from the start.
+  fs::create_directories(fs::path(folder) / "User", error);
   SetProgramHome(folder);
   return true;
 }

@@ -21,8 +21,8 @@ bool TakeHomeOption(std::vector<std::string>& args, std::optional<std::string>& 
 // The result is absolute. Empty only when not even a user home can be found.
 std::string ResolveHomeFolder(const std::optional<std::string>& homeOption);
 
-// Resolves the home, creates it with its parents when missing, and makes it the
-// current home of the process. On failure gives false and a message naming the path.
+// Resolves the home, creates it with its parents and its "User/" folder when
+// missing, and makes it the current home of the process. On failure gives false and a message naming the path.
 bool PrepareProgramHome(const std::optional<std::string>& homeOption, std::string& message);
 
 // The current home of the process; empty until one is set.

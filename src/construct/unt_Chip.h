@@ -19,6 +19,9 @@ class TChipStream;
 // Messages of construction.
 inline constexpr const char* kChipFailedMessage = "执行投注操作时出错或投注结果为0注！";
 inline constexpr const char* kChipBadSelectionMessage = "对不起，投注复式错误！";
+// "投注" with nothing selected.
+inline constexpr const char* kChipNoSelectionMessage =
+    "请先选号：在选号区为14场比赛各选至少一个结果（3 胜、1 平、0 负），或点“数字”输入一个复式，再点“投注”。";
 inline constexpr const char* kChipIncompleteMessage = "对不起，投注复式不完整，请重新设置！";
 inline constexpr const char* kChipBadSettingsMessage = "对不起，投注条件设置错误或不完整！";
 inline constexpr const char* kChipCheckFailedMessage = "对不起，投注条件设置错误！";

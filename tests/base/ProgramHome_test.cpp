@@ -74,6 +74,7 @@ TEST_F(ProgramHomeTest, PrepareCreatesTheFolderWithParentsAndMakesItCurrent) {
   std::string message;
   ASSERT_TRUE(pd::base::PrepareProgramHome(home, message)) << message;
   EXPECT_TRUE(fs::is_directory(home));
+  EXPECT_TRUE(fs::is_directory(home + "/User"));  // where the file dialogs open
   EXPECT_EQ(pd::base::ProgramHome(), home);
 }
 

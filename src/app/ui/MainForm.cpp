@@ -70,6 +70,10 @@ const char kSchemeFilter[] = "投注方案文件(*.zcp)|*.zcp";
 const char kModifiedPrompt[] =
     "当前投注方案被修改，是否需要将当前投注方案保存？\r\n\r\n[是] 保存当前投注方案，继续操作\r\n"
     "[否] 不保存当前投注方案，继续操作\r\n[取消] 取消当前操作\r\n";
+// Guidance while there is nothing to work on yet.
+const char kNoIssueHint[] = "尚无期号：请用菜单“数据 → 开奖记录维护”导入开奖记录，"
+                            "在“对阵表维护”录入本期对阵。";
+const char kNoSelectionHint[] = "请在选号区为每场比赛选择结果（3 胜、1 平、0 负），然后点“投注”。";
 // The window's own section of "zc.ini" and its keys.
 const char kStateSection[] = "frmMain";
 
@@ -272,6 +276,7 @@ void TfrmMain::BuildChipPanel() {
   cbxIssue_ = new QComboBox(panel);
   cbxIssue_->setObjectName(QStringLiteral("cbxIssue"));
   cbxIssue_->setMinimumContentsLength(10);
+  cbxIssue_->setPlaceholderText(U("无期号"));
   lblIssueTime_ = new QLabel(panel);
   lblIssueTime_->setObjectName(QStringLiteral("lblIssueTime"));
   auto* issueRow = new QHBoxLayout;
@@ -405,7 +410,7 @@ void TfrmMain::ShowSelectionSummary() {
   const std::string text = SelectionText();
   const QString summary = text.empty() ? QString() : Q(pd::TAChipFunc::ChipSummaryStr(text));
   lblChipInfo_->setText(summary);
-  stpChip_->setText(U("原式：") + summary);
+  stpChip_->setText(text.empty() ? U(kNoSelectionHint) : U("原式：") + summary);
 }
 
 void TfrmMain::ShowIssues() {
@@ -423,8 +428,10 @@ void TfrmMain::ShowIssues() {
 
 void TfrmMain::IssueChanged() {
   const std::string issue = cbxIssue_->currentText().trimmed().toStdString();
-  lblIssueTime_->setText(dbOpen_ && !issue.empty() ? Q(pd::app::IssueClosingText(lotIssue_.GetEndTime(issue)))
-                                                   : QString());
+  // No issue yet (a first start): say where the issues and fixtures come from.
+  lblIssueTime_->setText(issue.empty()        ? U(kNoIssueHint)
+                         : dbOpen_ ? Q(pd::app::IssueClosingText(lotIssue_.GetEndTime(issue)))
+                                   : QString());
   const std::vector<std::string> teams =
       dbOpen_ ? pd::app::IssueTeamLabels(lotIssue_, issue) : std::vector<std::string>(14, pd::app::kNoFixtureLabel);
   QStringList texts;
@@ -580,7 +587,7 @@ void TfrmMain::Construct() {
     Progress()->SetAnimation(true);
     FillChip();
     const std::string text = SelectionText();
-    const std::string invalid = text.empty() ? pd::kChipBadSelectionMessage : pd::TAChipFunc::CheckChipStr(text, 0);
+    const std::string invalid = text.empty() ? pd::kChipNoSelectionMessage : pd::TAChipFunc::CheckChipStr(text, 0);
     if (!invalid.empty()) {
       state->message = invalid;
       return;

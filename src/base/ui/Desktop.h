@@ -33,4 +33,10 @@ QStringList DefaultCalculators();
 QStringList FindCalculator(const QString& configured);
 // The key of section "SYSTEM" in "zc.ini" that names the calculator command.
 inline constexpr char kCalculatorKey[] = "Calculator";
+
+// Puts the program in Chinese (China) and loads Qt's own Chinese texts
+// ("qtbase_zh_CN" from Qt's translations folder) so that standard buttons and
+// dialogs speak Chinese too. False when Qt's translations are not installed:
+// the program then runs with Qt's English texts.
+bool InstallQtTranslations();
 }  // namespace pd::ui

@@ -16,6 +16,7 @@
 #include "base/ui/TeamLabel.h"
 #include "model/ui/InputForm.h"
 #include "model/unt_AChipFunc.h"
+#include "model/unt_InputText.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void TfraLotFsChip::RandomSelection() {
 
 void TfraLotFsChip::InputNumbers() {
   QString text = GetSelection();
-  if (TfrmInput::AskSelection(this, U("输入投注"), QString(), text)) SetSelection(text);
+  if (TfrmInput::AskSelection(this, U("输入投注"), U(pd::kInputSelectionHint), text)) SetSelection(text);
 }
 
 void TfraLotFsChip::PositionEdited(int position) {

@@ -40,6 +40,7 @@
 
 #include "base/ProgramHome.h"
 #include "base/TempFolder.h"
+#include "construct/unt_Chip.h"
 #include "app/ui/AboutForm.h"
 #include "verify/ui/FltValidateForm.h"
 #include "filters/engine/ui/BatFltSetForm.h"
@@ -1068,10 +1069,34 @@ class MainFormTest : public QObject {
       TfrmMain window;
       Child<QAction>(window, "actShowIssue")->trigger();
       QCOMPARE(Child<QComboBox>(window, "cbxIssue")->count(), 0);
-      QCOMPARE(Child<QLabel>(window, "lblIssueTime")->text(), QString());
+      QVERIFY(Child<QLabel>(window, "lblIssueTime")->text().contains(U("开奖记录维护")));
     }
     pd::base::SetProgramHome(home_.path().toStdString());
     QCOMPARE(messenger.Texts(Kind::Error).size(), 1);
+  }
+
+  // An empty home: no issue, no selection. The window says where the data
+  // comes from and what to do first, and "投注" asks for a selection.
+  void anEmptyStartGuidesTheNewcomer() {
+    QTemporaryDir empty;
+    std::string message;
+    QVERIFY(pd::base::PrepareProgramHome(empty.path().toStdString(), message));
+    QVERIFY(QFileInfo(empty.filePath(QStringLiteral("User"))).isDir());
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    {
+      TfrmMain window;
+      auto* issues = Child<QComboBox>(window, "cbxIssue");
+      QCOMPARE(issues->count(), 0);
+      QCOMPARE(issues->placeholderText(), U("无期号"));
+      QCOMPARE(Child<QLabel>(window, "lblIssueTime")->text(),
+               U("尚无期号：请用菜单“数据 → 开奖记录维护”导入开奖记录，在“对阵表维护”录入本期对阵。"));
+      QVERIFY(Child<QLabel>(window, "stpChip")->text().startsWith(U("请在选号区为每场比赛选择结果")));
+      Child<QPushButton>(window, "btnChip")->click();
+      QCOMPARE(messenger.Texts(Kind::Warn), QStringList{U(pd::kChipNoSelectionMessage)});
+      QCOMPARE(Count(window), QStringLiteral("0"));
+    }
+    pd::base::SetProgramHome(home_.path().toStdString());
   }
 
   void advancedRowsStandOnTheirPages() {

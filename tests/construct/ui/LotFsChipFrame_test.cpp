@@ -112,17 +112,19 @@ class LotFsChipFrameTest : public QObject {
   void numberButtonSetsTheAcceptedText() {
     TfraLotFsChip frame;
     frame.SetSelection(U(kSelection));
-    QString seen;
+    QString seen, hint;
     QTimer::singleShot(0, this, [&] {
       auto* form = qobject_cast<TfrmInput*>(QApplication::activeModalWidget());
       if (form == nullptr) return;
       auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edtVal"));
       seen = edit->text();
+      hint = form->findChild<QLabel*>(QStringLiteral("lblInfo"))->text();
       edit->setText(QStringLiteral("0,1,3,0,1,3,0,1,3,0,1,3,0,13"));
       QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
     });
     Press(frame, "数字");
     QCOMPARE(seen, U(kSelection));
+    QVERIFY2(hint.startsWith(U("请按标准格式输入投注复式")), qPrintable(hint));  // the input form is explained
     QCOMPARE(frame.GetSelection(), QStringLiteral("0130130130130(13)"));
   }
 };
