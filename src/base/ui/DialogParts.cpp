@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QRadioButton>
 
 namespace pd::ui {
@@ -31,6 +34,20 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
+}
+
+QPushButton* MenuButton(QWidget* parent, const char* name, const char* caption, QMenu** menu) {
+  QPushButton* button = Button(parent, name, caption);
+  *menu = new QMenu(button);
+  button->setMenu(*menu);
+  return button;
+}
+
+void FitColumns(QTableView* grid) {
+  QHeaderView* header = grid->horizontalHeader();
+  header->setMinimumSectionSize(24);
+  grid->resizeColumnsToContents();
+  header->setStretchLastSection(true);
 }
 
 QComboBox* CountList(QWidget* parent, const char* name, int current) {

@@ -8,9 +8,11 @@ class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QString;
+class QTableView;
 class QWidget;
 
 namespace pd::ui {
@@ -29,5 +31,14 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, bool
 QLineEdit* Edit(QWidget* parent, const char* name);
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text);
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on = false);
+
+// A push button that opens its menu (the menu is the button's child): sized
+// like the other buttons of the row, its arrow included.
+QPushButton* MenuButton(QWidget* parent, const char* name, const char* caption, QMenu** menu);
+
+// Sizes a grid's columns to their header and cells, never below what the
+// header needs; the last column takes the width left over. Call it after the
+// rows are filled.
+void FitColumns(QTableView* grid);
 
 }  // namespace pd::ui

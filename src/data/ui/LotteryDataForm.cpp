@@ -211,11 +211,8 @@ TfrmLotteryData::TfrmLotteryData(pd::TdmLottery& dm, int tab, Mode mode, const Q
     if (!file.isEmpty()) ImportResults(file);
   });
   issueButtons->addWidget(import);
-  auto* exportButton = new QToolButton(issuePage);
-  exportButton->setObjectName(QStringLiteral("btnExport"));
-  exportButton->setText(U("导出"));
-  exportButton->setPopupMode(QToolButton::InstantPopup);
-  auto* exportMenu = new QMenu(exportButton);
+  QMenu* exportMenu = nullptr;
+  QPushButton* exportButton = pd::ui::MenuButton(issuePage, "btnExport", "导出", &exportMenu);
   exportMenu->addAction(U("导出开奖记录"), this, [this] {
     const QString file = QFileDialog::getSaveFileName(this, U("导出开奖记录"),
                                                       QDir(userFolder_).filePath(U("中国足球胜负彩票开奖记录.txt")),
@@ -236,7 +233,6 @@ TfrmLotteryData::TfrmLotteryData(pd::TdmLottery& dm, int tab, Mode mode, const Q
     pd::ExportResultCodesFile(dm_, file.toStdString(), count, message);
     pd::ui::Messenger().Info(Q(message));
   });
-  exportButton->setMenu(exportMenu);
   issueButtons->addWidget(exportButton);
   issueButtons->addStretch(1);
   issueLayout->addLayout(issueButtons);
@@ -466,6 +462,7 @@ void TfrmLotteryData::LoadIssues(const QString& select) {
     for (int c = 0; c < 8; ++c) grdIssue_->setItem(r, c, new QTableWidgetItem(cells[c]));
     if (cells[0] == select) selectRow = r;
   }
+  pd::ui::FitColumns(grdIssue_);
   if (grdIssue_->rowCount() > 0) {
     grdIssue_->setCurrentCell(selectRow, 0);
     IssueRowChanged();
@@ -652,7 +649,6 @@ TfrmMatchQuery::TfrmMatchQuery(pd::TdmLottery& dm, QWidget* parent) : QDialog(pa
   grid_->setHorizontalHeaderLabels({U("编号"), U("主队"), U("客队"), U("比赛时间")});
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   layout->addWidget(grid_, 1);
   layout->addWidget(pd::ui::OkCancelButtons(this));
   const auto lines = [](const std::string& text) {
@@ -694,6 +690,7 @@ void TfrmMatchQuery::QueryRound() {
                               m.MatchDate ? Q(pd::FormatDbDateTime(*m.MatchDate)) : QString()};
     for (int c = 0; c < 4; ++c) grid_->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
+  pd::ui::FitColumns(grid_);
   if (!rows.empty()) grid_->setCurrentCell(0, 0);
 }
 

@@ -416,17 +416,13 @@ TfrmDelPosRepeat::TfrmDelPosRepeat(pd::TChipStream& set, pd::TUnDoList& undo, pd
   lstCombination_->horizontalHeader()->setStretchLastSection(true);
   right->addWidget(lstCombination_, 1);
   auto* moves = new QHBoxLayout;
-  auto* sort = new QToolButton(this);
-  sort->setObjectName(QStringLiteral("btnSortMenu"));
-  sort->setText(U("排序"));
-  sort->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(sort);
+  QMenu* menu = nullptr;
+  QPushButton* sort = pd::ui::MenuButton(this, "btnSortMenu", "排序", &menu);
   const char* const kSorts[] = {"按数字由小到大排序", "按数字由大到小排序", "按赔率和由小到大排序",
                                 "按赔率和由大到小排序", "按赔率积由小到大排序", "按赔率积由大到小排序"};
   for (int tag = 1; tag <= 6; ++tag)
     menu->addAction(U(kSorts[tag - 1]), this, [this, tag] { SortCombinations(tag); })
         ->setObjectName(QStringLiteral("actSort%1").arg(tag));
-  sort->setMenu(menu);
   moves->addWidget(sort);
   const struct {
     const char* name;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "construct/ui/ChipListFrames.h"
+#include "base/ui/DialogParts.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messenger.h"
 #include "base/ui/ProgressForm.h"
@@ -136,16 +137,12 @@ TfrmShotQuery::TfrmShotQuery(pd::TChipStream& set, pd::TdmLottery* dm, const QSt
   auto* query = new QPushButton(U("中奖查询"), this);
   query->setObjectName(QStringLiteral("btnQuery"));
   query->setDefault(true);
-  auto* save = new QToolButton(this);
-  save->setObjectName(QStringLiteral("btnSave"));
-  save->setText(U("保存"));
-  save->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(save);
+  QMenu* menu = nullptr;
+  QPushButton* save = pd::ui::MenuButton(this, "btnSave", "保存", &menu);
   QAction* exportResult = menu->addAction(U("导出查询结果"), this, &TfrmShotQuery::ExportResult);
   exportResult->setObjectName(QStringLiteral("actExportResult"));
   QAction* exportBets = menu->addAction(U("导出投注结果"), this, &TfrmShotQuery::ExportBets);
   exportBets->setObjectName(QStringLiteral("actExportBets"));
-  save->setMenu(menu);
   auto* close = new QPushButton(U("关闭"), this);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setAutoDefault(false);
@@ -251,6 +248,7 @@ void TfrmShotQuery::RunQuery() {
   TfrmProgress::Free();
   query_ = std::move(*outcome);
   model_->Reset();
+  pd::ui::FitColumns(tblResult_);
   const QString message = Q(query_.message);
   lblStatus_->setText(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
   pd::ui::Messenger().Info(message);

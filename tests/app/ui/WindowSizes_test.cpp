@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "base/ProgramHome.h"
 #include "base/TempFolder.h"
@@ -56,11 +61,55 @@ class WindowSizesTest : public QObject {
     const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
     QVERIFY2(least.width() <= kFree.width() && least.height() <= kFree.height(),
              qPrintable(QStringLiteral("%1 needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
-    const QString folder = qEnvironmentVariable("POOLDESK_SHOTS");
-    if (folder.isEmpty()) return;
     window.resize(window.sizeHint().boundedTo(kFree).expandedTo(least));
-    QDir().mkpath(folder);
-    QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CheckNothingIsCut(window, name);
+    const QString folder = qEnvironmentVariable("POOLDESK_SHOTS");
+    if (!folder.isEmpty()) {
+      QDir().mkpath(folder);
+      QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+    }
+    window.hide();
+  }
+
+  // At the size the window opens with: no button narrower than its text (and
+  // menu arrow), no grid column of the current page narrower than its header
+  // and cells while the grid has room beside them.
+  // The width a column's cells ask for (QTableView keeps it protected).
+  struct ColumnHint : QTableView {
+    static int For(const QTableView* grid, int column) {
+      int (QTableView::*hint)(int) const = &ColumnHint::sizeHintForColumn;
+      return (grid->*hint)(column);
+    }
+  };
+
+  static void CheckNothingIsCut(QWidget& window, const char* name) {
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+      if (!button->isVisible()) continue;
+      QVERIFY2(button->width() >= button->sizeHint().width(),
+               qPrintable(QStringLiteral("%1: button %2 \"%3\" is %4 wide, needs %5")
+                              .arg(name, button->objectName(), button->text())
+                              .arg(button->width())
+                              .arg(button->sizeHint().width())));
+    }
+    for (QTableView* grid : window.findChildren<QTableView*>()) {
+      if (!grid->isVisible() || grid->model() == nullptr || grid->model()->rowCount() == 0) continue;
+      const QHeaderView* header = grid->horizontalHeader();
+      const int columns = grid->model()->columnCount();
+      int used = 0;
+      for (int c = 0; c < columns; ++c) used += header->isSectionHidden(c) ? 0 : grid->columnWidth(c);
+      for (int c = 0; c < columns; ++c) {
+        if (header->isSectionHidden(c)) continue;
+        const int needed = std::max(ColumnHint::For(grid, c), header->sectionSizeHint(c));
+        const bool room = used + needed - grid->columnWidth(c) <= grid->viewport()->width();
+        QVERIFY2(!room || grid->columnWidth(c) >= needed,
+                 qPrintable(QStringLiteral("%1: column \"%2\" of %3 is %4 wide, needs %5")
+                                .arg(name, grid->model()->headerData(c, Qt::Horizontal).toString(), grid->objectName())
+                                .arg(grid->columnWidth(c))
+                                .arg(needed)));
+      }
+    }
   }
 
  private slots:
@@ -75,6 +124,17 @@ class WindowSizesTest : public QObject {
     QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime, Memo) VALUES ('2099001', '2099-01-05 20:00:00', ?1)",
                        {std::string(R"([{"hometeam":"曼彻斯特联","awayteam":"切尔西"},)"
                                     R"({"rq":true,"hometeam":"阿森纳","awayteam":"托特纳姆热刺"}])")}));
+    // Years of drawn issues with results, sales and prizes of real length.
+    QVERIFY(dm.ExecSQL("BEGIN"));
+    for (int n = 0; n < 400; ++n) {
+      const std::string issue = std::to_string(2090000 + (n / 150) * 1000 + n % 150 + 1);
+      std::string result;
+      for (int m = 0; m < 14; ++m) result += "310"[(n * 7 + m * 5) % 3];
+      QVERIFY(dm.ExecSQL("INSERT INTO FL_Issue (LotIssue, EndTime, Result, Sale, Count1, Bonus1, Count2, Bonus2) "
+                         "VALUES (?1, '2090-03-01 20:00:00', ?2, 187654321, 1234, 5678901, 23456, 98765)",
+                         {issue, result}));
+    }
+    QVERIFY(dm.ExecSQL("COMMIT"));
   }
   void cleanupTestCase() { pd::base::SetProgramHome(savedHome_); }
 

@@ -161,6 +161,7 @@ void TfrmDllFltManage::AddRow(const QString& name, const QString& version, const
   grdPlugins_->setItem(row, kVersion, new QTableWidgetItem(version));
   grdPlugins_->setItem(row, kAuthor, new QTableWidgetItem(author));
   grdPlugins_->setItem(row, kFile, new QTableWidgetItem(path));
+  pd::ui::FitColumns(grdPlugins_);
 }
 
 void TfrmDllFltManage::AddClicked() {

@@ -238,6 +238,7 @@ TfrmKjRecFltSet::TfrmKjRecFltSet(const THistoryFilterContext& context, QWidget* 
     grdResult_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(Q(std::string(pd::TrimBlanks(drawn[i].LotIssue)))));
     grdResult_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(Q(std::string(pd::TrimBlanks(drawn[i].Result)))));
   }
+  pd::ui::FitColumns(grdResult_);
   recordLayout->addWidget(grdResult_, 1);
   auto* range = new QHBoxLayout;
   auto* first = new QLabel(drawn.empty() ? QString() : Q(drawn.back().LotIssue), records);
