@@ -33,3 +33,11 @@ check-sanitize: deps
 	cmake --build --preset sanitize -j2
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --preset sanitize
+
+# The Debian package (build/pkg/pooldesk_<version>_amd64.deb): a Release build
+# without tests or benchmarks in build/pkg, then CPack.
+.PHONY: package
+package: deps
+	cmake -S . -B build/pkg -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOOLDESK_BUILD_TESTS=OFF -DPOOLDESK_BUILD_BENCH=OFF
+	cmake --build build/pkg -j2
+	cd build/pkg && cpack -G DEB

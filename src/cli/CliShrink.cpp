@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Progress.h"
+#include "base/ShareDir.h"
 #include "cli/CliCommon.h"
 #include "data/unt_OddsData.h"
 #include "construct/unt_Chip.h"
@@ -39,7 +40,7 @@ bool MatrixFolderFor(const std::string& option, std::string& folder, std::string
   // A library missing from the home is taken from the installation; without
   // one the reduction itself says that the library is not there.
   std::string ignored;
-  base::InstallResources(POOLDESK_SHARE_DIR, ignored);
+  base::InstallResources(base::ShareDir(), ignored);
   folder = MatrixFolderPath({});
   return true;
 }

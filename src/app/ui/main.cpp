@@ -13,7 +13,9 @@
 
 #include "base/ErrorReport.h"
 #include "base/ProgramHome.h"
+#include "base/ShareDir.h"
 #include "base/TempFolder.h"
+#include "base/ui/Desktop.h"
 #include "app/ui/ExceptionDialog.h"
 #include "app/ui/MainForm.h"
 
@@ -63,6 +65,7 @@ int main(int argc, char* argv[]) {
   TPoolDeskApplication app(qtArgc, qtArgv.data());
   pd::ui::InstallExceptionHandler(app);
   QApplication::setApplicationName(QStringLiteral("PoolDesk"));
+  pd::ui::InstallQtTranslations();  // without them Qt's own buttons stay in English
   pd::base::SetApplicationTitle(TfrmMain::Title().toStdString());
 
   std::string message;
@@ -71,7 +74,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // Missing resources hamper some features but the user's own data still opens.
-  if (!pd::base::InstallResources(POOLDESK_SHARE_DIR, message))
+  if (!pd::base::InstallResources(pd::base::ShareDir(), message))
     ShowSystemMessage(message, QMessageBox::Warning);
   if (!pd::base::EnsureTempFolder(message)) {
     ShowSystemMessage(message, QMessageBox::Critical);
