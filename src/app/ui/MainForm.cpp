@@ -174,10 +174,34 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
                           [sync](const std::string& message) {
                             sync([&] { pd::ui::Messenger().Warn(Q(message)); });
                           }});
+  AddKeyboardAccess();
   ShowIssues();
   SelectionChanged();
   LoadWindowState();
   modified_ = false;
+}
+
+void TfrmMain::AddKeyboardAccess() {
+  // Alt + letter opens a menu.
+  const std::pair<const char*, char> mnemonics[] = {
+      {"mnuSystem", 'S'}, {"mnuScheme", 'P'}, {"mnuChip", 'C'},  {"mnuFilter", 'F'},
+      {"mnuResult", 'R'}, {"mnuData", 'D'},   {"mnuTools", 'T'}, {"mnuHelp", 'H'},
+  };
+  for (const auto& [name, letter] : mnemonics)
+    if (auto* menu = findChild<QMenu*>(QString::fromLatin1(name)))
+      menu->setTitle(menu->title() + QStringLiteral("(&%1)").arg(QLatin1Char(letter)));
+  // The keys users expect; a text box with the focus keeps its own Ctrl+Z and Ctrl+Y.
+  const std::pair<const char*, QList<QKeySequence>> keys[] = {
+      {"actUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {"actRedo", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+      {"actNewScheme", {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+      {"actLoadScheme", {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+      {"actSaveScheme", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {"actChip", {QKeySequence(Qt::Key_F5)}},
+      {"actFilter", {QKeySequence(Qt::Key_F6)}},
+  };
+  for (const auto& [name, sequences] : keys)
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setShortcuts(sequences);
 }
 
 TfrmMain::~TfrmMain() { pd::SetPastDrawsSource({}); }

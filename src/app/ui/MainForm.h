@@ -113,6 +113,7 @@ class TfrmMain : public TfrmMainBase {
  private:
   void BuildChipPanel();
   void BuildFilterPanel();
+  void AddKeyboardAccess();
   void BuildWorkMenus();
   void SelectionChanged();
   // The frame's selection; empty while every position is empty.

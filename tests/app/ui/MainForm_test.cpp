@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -433,6 +434,43 @@ class MainFormTest : public QObject {
     redo->trigger();
     QCOMPARE(Count(window), QStringLiteral("81"));
     QVERIFY(messenger.Texts(Kind::Error).isEmpty());
+  }
+
+  // The keys of the result set act on it; a text box with the focus keeps them.
+  void keyboardUndoRedoAndMenuMnemonics() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    window.show();
+    Construct(window, kEight);
+    Construct(window, kEightyOne);
+    window.activateWindow();  // back from the progress window
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* list = Child<QListWidget>(window, "lstResult");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Count(window), QStringLiteral("8"));
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Count(window), QStringLiteral("81"));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Count(window), QStringLiteral("81"));
+    // In a text box Ctrl+Z is the box's own.
+    auto* edit = Child<QLineEdit>(window, "edtChip14");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Count(window), QStringLiteral("81"));
+
+    const std::pair<const char*, const char*> keys[] = {
+        {"actLoadScheme", "Ctrl+O"}, {"actSaveScheme", "Ctrl+S"}, {"actNewScheme", "Ctrl+N"},
+        {"actChip", "F5"},           {"actFilter", "F6"},
+    };
+    for (const auto& [name, key] : keys)
+      QCOMPARE(Child<QAction>(window, name)->shortcut().toString(), QString::fromLatin1(key));
+    QStringList titles;
+    for (const QAction* menu : window.menuBar()->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{U("系统(&S)"), U("方案(&P)"), U("投注(&C)"), U("过滤(&F)"), U("投注结果(&R)"),
+                                  U("数据(&D)"), U("工具(&T)"), U("帮助(&H)")}));
   }
 
   void clearAsksFirst() {
