@@ -484,10 +484,15 @@ bool TfrmStat::PrepareIndicator(int code, const QString& parameter) {
   return indicator_.Prepare(code, parameter.toStdString(), issues_);
 }
 
-void TfrmStat::RunIndicator(const QString& caption) {
+void TfrmStat::RunIndicator(const QString& itemCaption) {
   const pd::TStatValues values = pd::CollectStatValues(indicator_, RangeDraws());
   min_ = values.min;
   max_ = values.max;
+  // An item named for its trend ("胜场数走势图") is titled for the view shown.
+  QString caption = itemCaption;
+  const QString trend = U("走势图");
+  if (caption.endsWith(trend) && view_ != View::Trend)
+    caption = caption.chopped(trend.size()) + U(view_ == View::Histogram ? "直方图" : "统计表");
   switch (view_) {
     case View::Trend:
       ShowTrend(caption, pd::StatTrend(values));

@@ -111,6 +111,9 @@ class StatFormsTest : public QObject {
     auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
     QVERIFY(bars != nullptr);
     QCOMPARE(bars->barSets().first()->count(), 5);
+    QCOMPARE(chart->title(), U("胜场数直方图"));  // not the trend's title
+    Child<QPushButton>(form, "btnTrend")->click();
+    QCOMPARE(chart->title(), U("胜场数走势图"));
   }
 
   void filterAssistantAnswersTheRange() {
