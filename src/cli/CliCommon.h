@@ -69,9 +69,10 @@ bool SaveResultFile(const std::string& file, TChipStream& set, int& code);
 // "Matrix" in the program home, which gets the shipped library on first use.
 bool MatrixFolderFor(const std::string& option, std::string& folder, std::string& message);
 
-// Opens (creating or upgrading) the lottery database of the program home; a
-// failure is told on stderr and sets `code`.
-bool OpenDb(TdmLottery& dm, int& code);
+// Opens (upgrading) the lottery database of the program home; a failure is
+// told on stderr and sets `code`. Only with `create` is a missing database
+// made: otherwise that is bad input, with a message naming the path.
+bool OpenDb(TdmLottery& dm, int& code, bool create = false);
 
 // An --odds value: the odds text of a ".pl" file when it names one, else the text itself.
 // Empty stays empty; any other text must be a whole odds text (false with the message).

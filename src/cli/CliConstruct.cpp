@@ -21,7 +21,9 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
   };
   auto o = std::make_shared<Options>();
   auto* cmd = app.add_subcommand("expand", "construct bets from a selection by a construction mode");
-  cmd->add_option("--mode", o->mode, "construction mode, e.g. 普通胆拖, 标准注水, 全排列");
+  std::string modes;
+  for (const char* name : kModeNames) modes += std::string(modes.empty() ? "" : ", ") + name;
+  cmd->add_option("--mode", o->mode, "construction mode: " + modes);
   cmd->add_option("--settings", o->settings, "the mode's settings, e.g. 6-10");
   cmd->add_option("--mask", o->mask, "match mask of 14 characters");
   cmd->add_option("--scheme", o->scheme, "scheme file (.zcp) whose section 投注 gives selection, mode and settings");
@@ -49,6 +51,17 @@ void RegisterConstructCommands(CLI::App& app, CommandResult& result) {
       const std::string message = TAChipFunc::CheckChipStr(TAChipFunc::NumToStdStr(o->selection), 0);
       if (!message.empty()) {
         std::cerr << message << '\n';
+        result.code = kExitBadInput;
+        return;
+      }
+      bool known = false;
+      std::string modes;
+      for (const char* name : kModeNames) {
+        known = known || o->mode == name;
+        modes += std::string(modes.empty() ? "" : ", ") + name;
+      }
+      if (!known) {
+        std::cerr << "unknown mode '" << o->mode << "'; modes: " << modes << '\n';
         result.code = kExitBadInput;
         return;
       }

@@ -44,13 +44,13 @@ std::string DateTimeText(const std::optional<TDateTime>& time) { return time ? F
 
 // A command that takes a file: the file and the command's result.
 void AddFileCommand(CLI::App& db, const char* name, const char* help, const char* fileHelp, CommandResult& result,
-                    bool (*run)(TdmLottery&, const std::string&, std::string&)) {
+                    bool (*run)(TdmLottery&, const std::string&, std::string&), bool createDb) {
   auto* cmd = db.add_subcommand(name, help);
   auto file = std::make_shared<std::string>();
   cmd->add_option("FILE", *file, fileHelp)->required();
-  cmd->callback([file, run, &result] {
+  cmd->callback([file, run, createDb, &result] {
     TdmLottery dm;
-    if (!OpenDb(dm, result.code)) return;
+    if (!OpenDb(dm, result.code, createDb)) return;
     std::string message;
     if (!run(dm, *file, message)) {
       result.code = Fail(message);
@@ -64,10 +64,18 @@ void AddFileCommand(CLI::App& db, const char* name, const char* help, const char
 
 // Opens (creating or upgrading) the database of the program home with the
 // password setting of its "zc.ini".
-bool OpenDb(TdmLottery& dm, int& code) {
+bool OpenDb(TdmLottery& dm, int& code, bool create) {
   std::string message;
   if (!PrepareHome(message)) {
     code = Fail(message);
+    return false;
+  }
+  // A command that reads the database must not leave an empty one behind in a
+  // home it was not meant for (a mistyped --home, a first run).
+  std::error_code error;
+  const std::string file = base::Path(kLotteryDbFile);
+  if (!create && !std::filesystem::exists(file, error)) {
+    code = Fail("no lottery database at " + file + "; run `pooldesk-cli db init` or pass --home");
     return false;
   }
   const TExtIniFile ini(base::Path("zc.ini"));
@@ -85,7 +93,7 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
   db->add_subcommand("init", "create the database (or upgrade an older one) and print its path")
       ->callback([&result] {
         TdmLottery dm;
-        if (OpenDb(dm, result.code)) std::cout << dm.FileName() << '\n';
+        if (OpenDb(dm, result.code, true)) std::cout << dm.FileName() << '\n';
       });
 
   AddFileCommand(*db, "import-results", "import a results text file (开奖记录.txt); existing issues stay as they are",
@@ -100,17 +108,20 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
                    message = report.message;
                    // Lines left out are bad input: the message lists them, the exit code says so.
                    return ok && report.rejected == 0;
-                 });
+                 },
+                 true);
   AddFileCommand(*db, "export-results", "write every issue to a results text file (开奖记录.txt)", "file to write",
                  result, [](TdmLottery& dm, const std::string& file, std::string& message) {
                    int count = 0;
                    return ExportResultsFile(dm, file, count, message);
-                 });
+                 },
+                 false);
   AddFileCommand(*db, "export-codes", "write every drawn result to a result-codes file (开奖号码.txt)",
                  "file to write", result, [](TdmLottery& dm, const std::string& file, std::string& message) {
                    int count = 0;
                    return ExportResultCodesFile(dm, file, count, message);
-                 });
+                 },
+                 false);
 
   {
     auto* cmd = db->add_subcommand("odds", "print an issue's odds text, or store one with --set (text or .pl file)");

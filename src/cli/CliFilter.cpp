@@ -20,7 +20,7 @@ namespace {
 bool LoadScheme(const std::string& scheme, TFilterFactory& factory, int& code) {
   std::string message;
   if (!factory.LoadFromFile(scheme, message)) {
-    std::cerr << PlainLines(message) << '\n';
+    std::cerr << scheme << ": " << PlainLines(message) << '\n';
     code = kExitBadInput;
     return false;
   }

@@ -65,7 +65,7 @@ bool LoadResultFile(const std::string& file, TChipStream& set, int& code) {
     return false;
   }
   if (set.LoadFromResultFile(file) < 0) {
-    code = Fail(set.LastError());
+    code = Fail(file + ": " + set.LastError());
     return false;
   }
   if (!set.LoadNote().empty()) std::cerr << file << ": " << set.LoadNote() << "\n";

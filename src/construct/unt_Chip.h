@@ -46,6 +46,11 @@ inline constexpr const char* kModeDanShrink = "加胆缩水";
 inline constexpr const char* kModeMultiShrink = "复式缩水";
 inline constexpr const char* kModeProbZone = "概率区间";
 inline constexpr const char* kModePrizeZone = "理论奖金";
+// Every construction mode, in the order of the mode pages.
+inline constexpr const char* kModeNames[] = {
+    kModeDanTuo,     kModeGroupDanTuo, kModeSmartDanTuo,  kModeMultiDanTuo, kModeImmit,     kModeColdImmit,
+    kModeFullPerm,   kModeDanPerm,     kModeGroupOverlay, kModeOverlay,     kModeTailOverlay, kModePermConvert,
+    kModeShrink,     kModeDanShrink,   kModeMultiShrink,  kModeProbZone,    kModePrizeZone};
 
 class TChipBase {
  public:

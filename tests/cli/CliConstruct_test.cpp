@@ -38,7 +38,9 @@ TEST(CliExpand, Failures) {
     int code;
     std::string err;
   } cases[] = {
-      {{"expand", "--mode", "没有", "31031031031031", "-o", out}, 1, "执行投注操作时出错或投注结果为0注！\n"},
+      {{"expand", "--mode", "没有", "31031031031031", "-o", out}, 2,
+       "unknown mode '没有'; modes: 普通胆拖, 分组胆拖, 智能胆拖, 复式胆拖, 标准注水, 冷号注水, 全排列, 设胆全排, "
+       "分组叠加, 标准叠加, 尾号叠加, 全排转换, 标准缩水, 加胆缩水, 复式缩水, 概率区间, 理论奖金\n"},
       {{"expand", "--mode", "标准注水", "31031031031031", "-o", out}, 1, "对不起，投注条件设置错误或不完整！\n"},
       {{"expand", "--mode", "全排列", "3103", "-o", out}, 2, "3103 包含 4 场比赛结果！\n"},
       {{"expand", "--scheme", "/nonexistent.zcp", "-o", out}, 2, "对不起，方案文件 /nonexistent.zcp 不存在！\n"},

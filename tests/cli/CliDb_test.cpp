@@ -175,6 +175,17 @@ TEST_F(CliDb, AHomeOrDatabaseThatCannotBeUsedIsNamed) {
   EXPECT_EQ(o.code, 2);
   EXPECT_NE(o.err.find(files / "a-file"), std::string::npos) << o.err;
 
+  // Commands that read the database do not create one where none is.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"issues"}, {"current"}, {"export-results", files / "out.txt"},
+                                             {"odds", "2024001", "--set", "1#2#3"}}) {
+    o = Db(args);
+    EXPECT_EQ(o.code, 2) << args[0];
+    EXPECT_EQ(o.err, "no lottery database at " + home / "Data/zc.db" +
+                         "; run `pooldesk-cli db init` or pass --home\n");
+    EXPECT_FALSE(fs::exists(home / "Data/zc.db")) << args[0];
+  }
+
   WriteFile(home / "Data/zc.db", std::string(4096, 'x'));
   o = Db({"issues"});
   EXPECT_EQ(o.code, 2);

@@ -68,6 +68,11 @@ TEST(CliFilter, QuestionsAndRefusals) {
   o = RunCli({"filter", "--yes", "--scheme", dir + "cold.zcp", dir + "two.zsf", "-o", dir + "x.zsf"});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("过滤后为：2 注。"), std::string::npos);
+  // A file that is not there is named.
   o = RunCli({"filter", "--scheme", dir + "nothere.zcp", dir + "two.zsf", "-o", dir + "x.zsf"});
   EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err.rfind(dir + "nothere.zcp: ", 0), 0u) << o.err;
+  o = RunCli({"filter", "--scheme", dir + "cold.zcp", dir + "gone.zsf", "-o", dir + "x.zsf"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find(dir + "gone.zsf"), std::string::npos) << o.err;
 }

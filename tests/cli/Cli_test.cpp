@@ -78,6 +78,23 @@ TEST(Cli, BadInputIsRefusedWithExitCode2) {
     EXPECT_TRUE(o.out.empty()) << o.out;
     EXPECT_FALSE(o.err.empty());
   }
+  // A mistyped command names itself and the command meant.
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } unknown[] = {
+      {{"cuont", "31031031031031"},
+       "pooldesk-cli: unknown command 'cuont'; did you mean 'count'?\nRun pooldesk-cli --help for the commands.\n"},
+      {{"--home", "/tmp", "db", "isues"},
+       "pooldesk-cli: unknown command 'db isues'; did you mean 'db issues'?\nRun pooldesk-cli db --help for the "
+       "commands.\n"},
+      {{"frobnicate"}, "pooldesk-cli: unknown command 'frobnicate'\nRun pooldesk-cli --help for the commands.\n"},
+  };
+  for (const auto& c : unknown) {
+    const CliOutcome o = RunCli(c.args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, c.err);
+  }
   const CliOutcome help = RunCli({"count", "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("SELECTION"), std::string::npos);
