@@ -50,6 +50,13 @@ constexpr Entry kEntries[] = {
     {"rdbUseSysProxy", SettingType::Bool, &TConfig::rdbUseSysProxy, "1", {}, {}, false},
     {"rdbNotUseProxy", SettingType::Bool, &TConfig::rdbNotUseProxy, "0", {}, {}, false},
     {"autoupdate", SettingType::Bool, &TConfig::autoUpdate, "1", {}, {}, false},
+    // The data service: a primary and a secondary base address (no built-in
+    // host), whether plain http:// may reach a host other than this machine,
+    // and the feed's public key that signs what it serves.
+    {"DataServer", SettingType::Text, &TConfig::dataServer, "", {}, {}, false},
+    {"DataServer2", SettingType::Text, &TConfig::dataServer2, "", {}, {}, false},
+    {"AllowPlainHttp", SettingType::Bool, &TConfig::allowPlainHttp, "0", {}, {}, false},
+    {"FeedPublicKey", SettingType::Text, &TConfig::feedPublicKey, "", {}, {}, false},
     // Where "投注结果发送到软盘 " writes; empty asks for a folder each time.
     {"RemovableDir", SettingType::Text, &TConfig::removableDir, "", {}, {}, false},
     {"DbPassword", SettingType::Text, &TConfig::dbPassword, kDefaultDbPassword, {}, {}, true},

@@ -56,6 +56,10 @@ struct TConfig {
   bool rdbUseSysProxy{};
   bool rdbNotUseProxy{};
   bool autoUpdate{};
+  std::string dataServer;     // the data service's primary base address
+  std::string dataServer2;    // its secondary base address
+  bool allowPlainHttp{};      // plain http:// to hosts other than this machine
+  std::string feedPublicKey;  // the data feed's signing key (hex)
   std::string removableDir;  // removable-media folder; empty: ask
   std::string kvPassPhrase;  // key "KvPassPhrase": the settings database's pass phrase
   std::string dbPassword;    // key "DbPassword": the lottery database's password (its connection text carries it)

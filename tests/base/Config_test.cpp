@@ -51,7 +51,8 @@ TEST_F(ConfigTest, AFreshFileGivesEveryDefault) {
       {"chkReDo", "1", Bool},           {"edtRedoTimes", "5", Integer},   {"ClearFlt4Load", "0", Integer},
       {"rdbUseProxy", "0", Bool},       {"edtProxyIP", "", Text},         {"edtProxyPort", "", Text},
       {"rdbUseSysProxy", "1", Bool},    {"rdbNotUseProxy", "0", Bool},    {"autoupdate", "1", Bool},
-      {"RemovableDir", "", Text},
+      {"DataServer", "", Text},         {"DataServer2", "", Text},        {"AllowPlainHttp", "0", Bool},
+      {"FeedPublicKey", "", Text},      {"RemovableDir", "", Text},
   };
   TExtIniFile ini(home / "zc.ini");
   const pd::base::TConfig config = LoadConfig(ini);

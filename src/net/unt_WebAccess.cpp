@@ -1,0 +1,272 @@
+#include "net/unt_WebAccess.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+
+#include "base/Progress.h"
+#include "base/TextCodec.h"
+
+namespace pd::net {
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/5.0 (compatible; Kvbot/2.1; PoolDesk " POOLDESK_VERSION ")";
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct UrlParts {
+  std::string scheme, host, path;
+};
+
+bool SplitUrl(const std::string& url, UrlParts& parts) {
+  CURLU* handle = curl_url();
+  if (handle == nullptr) return false;
+  bool ok = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  const auto take = [&](CURLUPart part, std::string& out) {
+    char* text = nullptr;
+    if (curl_url_get(handle, part, &text, 0) == CURLUE_OK && text != nullptr) out = text;
+    curl_free(text);
+  };
+  if (ok) {
+    take(CURLUPART_SCHEME, parts.scheme);
+    take(CURLUPART_HOST, parts.host);
+    take(CURLUPART_PATH, parts.path);
+    std::string port;
+    take(CURLUPART_PORT, port);
+    if (!port.empty()) parts.host += ":" + port;
+  }
+  curl_url_cleanup(handle);
+  return ok;
+}
+
+bool IsLoopbackHost(std::string host) {
+  if (const size_t colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
+    host.erase(colon);  // the port
+  else if (host.starts_with('['))
+    host = host.substr(1, host.find(']') - 1);
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+  return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
+struct Transfer {
+  std::string body;
+  std::int64_t limit = 0;
+  bool tooLarge = false;
+  base::IProgressSink* progress = nullptr;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (static_cast<std::int64_t>(transfer->body.size() + bytes) > transfer->limit) {
+    transfer->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  transfer->body.append(data, bytes);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (base::CancelFlag().load()) return 1;
+  if (transfer->progress != nullptr) {
+    if (total > 0 && transfer->progress->Maximum() != total) transfer->progress->SetMaximum(total);
+    if (now > 0) transfer->progress->SetPosition(now);
+  }
+  return 0;
+}
+
+std::string Trimmed(std::string text) {
+  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::string WithSlash(std::string address) {
+  if (!address.empty() && address.back() != '/') address += '/';
+  return address;
+}
+
+}  // namespace
+
+TNetOptions TNetOptions::FromConfig(const base::TConfig& config) {
+  TNetOptions options;
+  if (config.rdbUseProxy) {
+    options.proxy = Proxy::Own;
+    options.proxyHost = Trimmed(config.edtProxyIP);
+    const std::string port = Trimmed(config.edtProxyPort);
+    std::from_chars(port.data(), port.data() + port.size(), options.proxyPort);
+  } else {
+    options.proxy = config.rdbUseSysProxy ? Proxy::System : Proxy::None;
+  }
+  options.allowPlainHttp = config.allowPlainHttp;
+  return options;
+}
+
+bool CheckUrl(const std::string& url, const TNetOptions& options, std::string& message) {
+  UrlParts parts;
+  if (!SplitUrl(url, parts) || parts.host.empty()) {
+    message = "对不起，网址格式错误：" + LoggableUrl(url);
+    return false;
+  }
+  if (parts.scheme == "https") return true;
+  if (parts.scheme == "http" && (options.allowPlainHttp || IsLoopbackHost(parts.host))) return true;
+  message = parts.scheme == "http"
+                ? "对不起，为了数据安全，只能通过 https 连接数据服务：" + LoggableUrl(url) +
+                      "\r\n（如确需使用 http，请在系统设置中允许。）"
+                : "对不起，不支持的网址：" + LoggableUrl(url);
+  return false;
+}
+
+TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProgressSink* progress) {
+  TFetchAnswer answer;
+  if (!CheckUrl(url, options, answer.error)) return answer;
+  if (options.proxy == TNetOptions::Proxy::Own && (options.proxyHost.empty() || options.proxyPort <= 0)) {
+    answer.error = "对不起，代理服务器设置错误，请在[系统设置]里检查代理服务器的地址和端口！";
+    return answer;
+  }
+  GlobalInit();
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    answer.error = kNetworkFailedMessage;
+    return answer;
+  }
+  Transfer transfer;
+  transfer.limit = options.maxBytes;
+  transfer.progress = progress;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, options.allowPlainHttp || url.starts_with("http:") ? "http,https" : "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  std::string proxy;
+  switch (options.proxy) {
+    case TNetOptions::Proxy::Own:
+      proxy = options.proxyHost + ":" + std::to_string(options.proxyPort);
+      curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+      break;
+    case TNetOptions::Proxy::None:
+      curl_easy_setopt(curl, CURLOPT_PROXY, "");  // also ignores the environment
+      break;
+    case TNetOptions::Proxy::System:
+      break;  // libcurl reads http_proxy, https_proxy and no_proxy
+  }
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_easy_cleanup(curl);
+
+  if (code == CURLE_OK && answer.status >= 200 && answer.status < 300) {
+    answer.ok = true;
+    answer.body = std::move(transfer.body);
+    return answer;
+  }
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    answer.cancelled = true;
+    answer.error = "操作已取消。";
+  } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    answer.error = "对不起，下载的数据超过了允许的大小（" + std::to_string(options.maxBytes) + " 字节）：" +
+                   LoggableUrl(url);
+  } else if (code == CURLE_OK) {
+    answer.error = "对不起，数据服务器拒绝了请求（HTTP " + std::to_string(answer.status) + "）：" + LoggableUrl(url);
+  } else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
+             code == CURLE_SSL_CONNECT_ERROR) {
+    answer.error = "对不起，数据服务器的安全证书无法验证：" + LoggableUrl(url) + "\r\n" + curl_easy_strerror(code);
+  } else {
+    answer.error = kNetworkFailedMessage;
+  }
+  return answer;
+}
+
+std::string FetchText(const std::string& url, bool decode, const TNetOptions& options) {
+  TFetchAnswer answer = Get(url, options);
+  if (!answer.ok) return {};
+  return decode && !answer.body.empty() ? base::DecodeFileText(answer.body) : std::move(answer.body);
+}
+
+bool FetchToFile(const std::string& url, const std::string& file, const TNetOptions& options,
+                 base::IProgressSink* progress, std::string& message) {
+  const TFetchAnswer answer = Get(url, options, progress);
+  if (!answer.ok) {
+    message = answer.error;
+    return false;
+  }
+  return base::WriteFileAtomic(file, answer.body, message);
+}
+
+std::string FetchToText(const std::string& url, const TNetOptions& options) {
+  const TFetchAnswer answer = Get(url, options);
+  return answer.ok ? base::DecodeFileText(answer.body) : std::string();
+}
+
+int FetchList(const std::vector<std::string>& urls, const std::vector<std::string>& files,
+              const TNetOptions& options, base::IProgressSink* progress, std::string& message) {
+  const size_t count = std::min(urls.size(), files.size());
+  if (progress != nullptr) progress->SetMaximum(static_cast<std::int64_t>(count));
+  int fetched = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (progress != nullptr) progress->SetPosition(static_cast<std::int64_t>(i + 1));
+    std::string failure;
+    if (FetchToFile(urls[i], files[i], options, nullptr, failure))
+      ++fetched;
+    else if (message.empty())
+      message = failure;
+    if (base::CancelFlag().load()) break;
+  }
+  return fetched;
+}
+
+std::string TkvDownText(const std::string& url, const TNetOptions& options) {
+  return FetchText(url, true, options);
+}
+
+bool TkvDownStream(const std::string& url, std::string& stream, const TNetOptions& options) {
+  TFetchAnswer answer = Get(url, options);
+  stream = std::move(answer.body);
+  return answer.ok;
+}
+
+bool TkvDownFile(const std::string& url, const std::string& file, const TNetOptions& options) {
+  const TFetchAnswer answer = Get(url, options);
+  std::string message;
+  return answer.ok && !answer.body.empty() && base::WriteFileAtomic(file, answer.body, message);
+}
+
+std::string ProbeBaseAddress(const std::string& primary, const std::string& secondary, const std::string& current,
+                             const TNetOptions& options) {
+  for (const std::string& base : {WithSlash(primary), WithSlash(secondary)}) {
+    if (base.empty()) continue;
+    if (Trimmed(FetchText(base + "status", false, options)) == "ok") return base;
+  }
+  return current;
+}
+
+std::string LoggableUrl(const std::string& url) {
+  UrlParts parts;
+  if (!SplitUrl(url, parts)) {
+    // Not a URL: up to the query, without anything before an "@".
+    std::string text = url.substr(0, url.find_first_of("?#"));
+    if (const size_t at = text.find('@'); at != std::string::npos) text = text.substr(at + 1);
+    return text;
+  }
+  return parts.scheme + "://" + parts.host + parts.path;
+}
+
+}  // namespace pd::net
