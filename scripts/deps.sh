@@ -9,7 +9,7 @@ packages=(
   libgl-dev
   libsqlcipher-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev zlib1g-dev
   nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsodium-dev
   qt6-translations-l10n fonts-wqy-microhei xvfb xauth
 )
 

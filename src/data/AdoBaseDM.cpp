@@ -76,6 +76,40 @@ int ScriptAuthorizer(void*, int action, const char*, const char*, const char*, c
   }
 }
 
+// What a statement of the data service may do: read and change rows of the
+// schema's tables and call plain functions. `user` is the module.
+int ServerScriptAuthorizer(void* user, int action, const char* first, const char* second, const char*,
+                           const char* trigger) {
+  const auto* module = static_cast<const TdmAdoBase*>(user);
+  if (trigger != nullptr) return SQLITE_DENY;  // nothing through a trigger
+  const auto knownTable = [module](const char* table) {
+    return table != nullptr && !module->KnownTable(table).empty();
+  };
+  switch (action) {
+    case SQLITE_SELECT:
+      return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+      return knownTable(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION: {
+      static const char* const kAllowed[] = {"abs",    "coalesce", "ifnull", "instr", "length", "lower",
+                                             "ltrim",  "max",      "min",    "nullif", "replace", "round",
+                                             "rtrim",  "substr",   "trim",   "upper", "count",  "sum",
+                                             "total",  "avg",      "printf", "date",  "datetime", "strftime"};
+      if (second == nullptr) return SQLITE_DENY;
+      std::string name(second);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      for (const char* allowed : kAllowed)
+        if (name == allowed) return SQLITE_OK;
+      return SQLITE_DENY;
+    }
+    default:
+      return SQLITE_DENY;
+  }
+}
+
 int ParseDigits(std::string_view text, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits) {
   int value = 0;
   std::size_t count = 0;
@@ -526,6 +560,84 @@ int TdmAdoBase::ExecScript(const std::vector<std::string>& lines) {
   }
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   return transaction.Commit() ? count : 0;
+}
+
+bool TdmAdoBase::ExecServerScript(const std::vector<std::string>& statements, std::string& message) {
+  std::lock_guard lock(mutex_);
+  if (!Ready()) {
+    message = lastError_;
+    return false;
+  }
+  TDbTransaction transaction(*this);
+  if (!transaction.Begun()) {
+    message = lastError_;
+    return false;
+  }
+  sqlite3_set_authorizer(db_, ServerScriptAuthorizer, this);
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::string_view text = Trim(statements[i]);
+    if (text.empty()) continue;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &statement, &tail);
+    if (rc == SQLITE_OK && (statement == nullptr || !OnlyOneStatement(tail))) rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      }
+    }
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+      sqlite3_set_authorizer(db_, nullptr, nullptr);
+      transaction.Rollback();
+      message = "对不起，数据更新脚本的第 " + std::to_string(i + 1) + " 条语句未能执行，本次更新已全部撤销：" +
+                (rc == SQLITE_AUTH ? std::string("语句超出了允许的范围") : reason);
+      return false;
+    }
+  }
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  if (!transaction.Commit()) {
+    message = lastError_;
+    return false;
+  }
+  return true;
+}
+
+std::string NormalizeSql(std::string_view sql) {
+  sql = Trim(sql);
+  std::string out;
+  out.reserve(sql.size());
+  bool quoted = false;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quoted) {
+      out += c;
+      if (c == '\'') {
+        if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+          out += sql[++i];  // a doubled quote inside the value
+        } else {
+          quoted = false;
+        }
+      }
+      continue;
+    }
+    if (c == '\'') {
+      quoted = true;
+      out += c;
+      continue;
+    }
+    if (i + 4 <= sql.size()) {
+      std::string word(sql.substr(i, 4));
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      if (word == "flid") {
+        out += "LOTISSUE";
+        i += 3;
+        continue;
+      }
+    }
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
 }
 
 int TdmAdoBase::ExecScriptFile(const std::string& fileName) {

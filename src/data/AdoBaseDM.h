@@ -153,6 +153,13 @@ class TdmAdoBase {
   // 0 when the file does not exist; else ExecScript over its lines (UTF-8 or GBK).
   int ExecScriptFile(const std::string& fileName);
 
+  // Runs statements that came from outside (the data service) all or nothing:
+  // one transaction; each statement may only read, insert, update or delete
+  // rows of the schema's tables (no ATTACH, PRAGMA, CREATE, DROP, ALTER,
+  // triggers, transactions or other tables). The first statement refused or
+  // failing rolls back every one; false with a message naming it.
+  bool ExecServerScript(const std::vector<std::string>& statements, std::string& message);
+
   // The first column of the first row; 0 when there is no row or the query fails.
   TDbValue GetValue(const std::string& sql, const TDbParams& params = {});
   // The first column of the first row unless it is NULL or there is no row;
@@ -252,6 +259,11 @@ class TDbTransaction {
   bool done_ = false;
   std::string savepoint_;  // empty for the outer transaction
 };
+
+// A statement of the data service in the form it is run: trimmed, every
+// "flid" (any case) read as "LotIssue", the whole upper-cased, except the text
+// inside quoted values ('...'), which stays exactly as sent.
+std::string NormalizeSql(std::string_view sql);
 
 // "Data Source=<file>;Password=<password>". A value holding ";" or a quote, or
 // with spaces at its ends, is written in double quotes with inner quotes doubled.
