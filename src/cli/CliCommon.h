@@ -45,6 +45,7 @@ void RegisterFilterCommands(CLI::App& app, CommandResult& result);
 void RegisterPrizeCommands(CLI::App& app, CommandResult& result);
 void RegisterDbCommands(CLI::App& app, CommandResult& result);
 void RegisterShrinkCommands(CLI::App& app, CommandResult& result);
+void RegisterUpdateCommands(CLI::App& app, CommandResult& result);
 
 // The global "--home" option as given; empty when it was not given.
 inline std::string& HomeOption() {

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   pd::cli::RegisterDbCommands(app, result);
   pd::cli::RegisterShrinkCommands(app, result);
   pd::cli::RegisterPrizeCommands(app, result);
+  pd::cli::RegisterUpdateCommands(app, result);
 
   if (ReportUnknownCommand(app, argc, argv)) return pd::cli::kExitBadInput;
   try {

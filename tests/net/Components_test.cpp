@@ -2,8 +2,6 @@
 // checked by the matrix reader, and only when the feed signed the archive.
 #include "net/unt_Components.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ArchiveFixture.h"
 #include "base/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,40 +24,6 @@ std::string ReadAll(const fs::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-struct Entry {
-  std::string path;
-  std::string bytes;
-  bool link = false;
-};
-
-std::string Zip(const std::vector<Entry>& entries) {
-  struct archive* writer = archive_write_new();
-  archive_write_set_format_zip(writer);
-  std::string out(16 << 20, '\0');
-  size_t used = 0;
-  archive_write_open_memory(writer, out.data(), out.size(), &used);
-  for (const Entry& e : entries) {
-    struct archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, e.path.c_str());
-    if (e.link) {
-      archive_entry_set_filetype(entry, AE_IFLNK);
-      archive_entry_set_symlink(entry, "/etc/passwd");
-      archive_entry_set_size(entry, 0);
-    } else {
-      archive_entry_set_filetype(entry, AE_IFREG);
-      archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
-    }
-    archive_entry_set_perm(entry, 0644);
-    archive_write_header(writer, entry);
-    if (!e.link) archive_write_data(writer, e.bytes.data(), e.bytes.size());
-    archive_entry_free(entry);
-  }
-  archive_write_close(writer);
-  archive_write_free(writer);
-  out.resize(used);
-  return out;
 }
 
 const std::string& Shipped(const char* name) {
@@ -80,14 +45,14 @@ TEST(MatrixArchive, OnlyTheThreeCheckedFilesLand) {
     std::string archive;
     bool ok;
   } cases[] = {
-      {"the library", Zip({{"Matrix/mtxa.dll", a}, {"Matrix/mtxb.dll", b}, {"Matrix/mtxc.dll", c}}), true},
-      {"at the top", Zip({{"mtxa.dll", a}}), true},
-      {"a path out of the folder", Zip({{"mtxa.dll", a}, {"../x", "x"}}), false},
-      {"an absolute path", Zip({{"/tmp/mtxa.dll", a}}), false},
-      {"a link", Zip({{"mtxa.dll", a}, {"Matrix/mtxb.dll", "", true}}), false},
-      {"another file", Zip({{"mtxa.dll", a}, {"readme.txt", "hello"}}), false},
-      {"a damaged design file", Zip({{"mtxa.dll", a}, {"mtxb.dll", damaged}}), false},
-      {"no library in it", Zip({{"mtxb.dll", b}}), false},
+      {"the library", pd::test::Zip({{"Matrix/mtxa.dll", a}, {"Matrix/mtxb.dll", b}, {"Matrix/mtxc.dll", c}}), true},
+      {"at the top", pd::test::Zip({{"mtxa.dll", a}}), true},
+      {"a path out of the folder", pd::test::Zip({{"mtxa.dll", a}, {"../x", "x"}}), false},
+      {"an absolute path", pd::test::Zip({{"/tmp/mtxa.dll", a}}), false},
+      {"a link", pd::test::Zip({{"mtxa.dll", a}, {"Matrix/mtxb.dll", "", true}}), false},
+      {"another file", pd::test::Zip({{"mtxa.dll", a}, {"readme.txt", "hello"}}), false},
+      {"a damaged design file", pd::test::Zip({{"mtxa.dll", a}, {"mtxb.dll", damaged}}), false},
+      {"no library in it", pd::test::Zip({{"mtxb.dll", b}}), false},
       {"not an archive", std::string("PK\x03\x04 broken"), false},
   };
   for (const auto& c : cases) {
@@ -110,7 +75,7 @@ TEST(MatrixArchive, DownloadedOnlyWhenAskedAndSigned) {
   std::string publicHex, secretHex, otherPublic, otherSecret;
   MakeFeedKeyPair(publicHex, secretHex);
   MakeFeedKeyPair(otherPublic, otherSecret);
-  const std::string archive = Zip({{"Matrix/mtxa.dll", Shipped("mtxa.dll")}});
+  const std::string archive = pd::test::Zip({{"Matrix/mtxa.dll", Shipped("mtxa.dll")}});
   std::string signature;
   ASSERT_TRUE(SignForFeed(archive, secretHex, signature));
 
