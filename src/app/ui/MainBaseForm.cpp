@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "results/ui/ChipEditForm.h"
 #include "app/ui/ConfigForm.h"
 #include "base/ui/Messenger.h"
+#include "net/unt_Components.h"
 #include "verify/ui/ResultAdjustForms.h"
 #include "verify/ui/Validate26Form.h"
 #include "verify/ui/ResultToolForms.h"
@@ -657,11 +659,32 @@ void TfrmMainBase::SortResult(int tag) {
   if (!failure->empty()) pd::ui::Messenger().Error(QString::fromStdString(*failure));
 }
 
+bool TfrmMainBase::EnsureMatrixLibrary() {
+  const std::string folder = pd::MatrixFolderPath({});
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_regular_file(std::filesystem::path(folder) / "mtxa.dll", error))
+    return true;
+  if (!pd::ui::Messenger().Ask(U(pd::net::kMatrixQuestion))) return false;
+  auto message = std::make_shared<std::string>();
+  pd::base::Job job;
+  job.work = [this, folder, message] {
+    Progress()->SetText("正在下载缩水库文件，请稍等 ...");
+    return pd::net::EnsureMatrixLibrary(folder, config_.dataServer, config_.feedPublicKey,
+                                        pd::net::TNetOptions::FromConfig(config_), nullptr, *message);
+  };
+  if (RunJob(std::move(job))) return true;
+  if (!pd::base::CancelFlag().load())
+    pd::ui::Messenger().Error(QString::fromStdString(message->empty() ? pd::kShrinkNotDownloadedMessage : *message));
+  return false;
+}
+
 void TfrmMainBase::ShrinkResult(int tag) {
   if (!current_.HasBets()) {
     pd::ui::Messenger().Warn(U(pd::kShrinkEmptyMessage));
     return;
   }
+  // The library reductions need the matrix library; it is fetched when missing.
+  if (tag > 100 && !EnsureMatrixLibrary()) return;
   const std::string former = lblResultCount_->text().toStdString();
   const auto start = std::chrono::steady_clock::now();
   auto outcome = std::make_shared<std::pair<int64_t, std::string>>(0, std::string());

@@ -79,6 +79,8 @@ class TfrmMainBase : public QMainWindow {
   // "乱序重排": the records in a random order seeded from the clock, page 1.
   void ShuffleResult();
   // Reduces the current set by the covering of the menu tag (see ShrinkResult).
+  // The matrix library in the home: present, or fetched after asking; false when not.
+  bool EnsureMatrixLibrary();
   void ShrinkResult(int tag);
   // The result editing tools: "自由选注", "过滤回收", "合并投注" (each shows page 1
   // when it changed the set) and "号码分布统计" (after splitting multiples, on

@@ -499,6 +499,27 @@ class MainFormTest : public QObject {
     QCOMPARE(Count(window), QStringLiteral("8"));
   }
 
+  // Without the matrix library the library reductions ask to fetch it; "no"
+  // leaves everything, and a fetch that cannot be verified says why.
+  void aMissingMatrixLibraryIsFetchedOnlyAfterAsking() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    QDir(home_.filePath(QStringLiteral("Matrix"))).removeRecursively();
+    TfrmMain window;
+    window.CurrentSet().AddChip("(310)(310)(310)(310)3333333333");
+    window.ShowPage(1);
+    messenger.Answer(false);
+    Child<QAction>(window, "actShrink101")->trigger();
+    QCOMPARE(messenger.Texts(Kind::Ask), QStringList{U("缩水库文件尚未下载，是否更新？")});
+    QCOMPARE(Count(window), QStringLiteral("81"));
+    QVERIFY(messenger.Texts(Kind::Error).isEmpty());
+    messenger.Answer(true);  // no feed key is set: nothing is fetched
+    Child<QAction>(window, "actShrink101")->trigger();
+    QVERIFY2(messenger.Texts(Kind::Error).value(0).contains(U("尚未设置数据源的公钥")),
+             qPrintable(messenger.Texts(Kind::Error).value(0)));
+    QCOMPARE(Count(window), QStringLiteral("81"));
+  }
+
   void reductionByTheLibraryAndUndo() {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);
