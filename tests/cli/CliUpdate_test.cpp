@@ -1,14 +1,12 @@
 // pooldesk-cli update matrix against a data service on this machine.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "ArchiveFixture.h"
+#include "LocalService.h"
 #include "CliRunner.h"
 #include "base/ScratchFolder.h"
 #include "net/unt_FeedTrust.h"
@@ -24,21 +22,15 @@ TEST(CliUpdate, MatrixOnlyWithYesAndTheFeedsKey) {
   pd::net::MakeFeedKeyPair(publicHex, secretHex);
   ASSERT_TRUE(pd::net::SignForFeed(archive, secretHex, signature));
 
-  httplib::Server server;
-  server.Get("/down/zc/Matrix.zip", [&](const httplib::Request&, httplib::Response& r) {
-    r.set_content(archive, "application/zip");
-  });
-  server.Get("/down/zc/Matrix.zip.sig", [&](const httplib::Request&, httplib::Response& r) {
-    r.set_content(signature, "text/plain");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  pd::test::LocalService service;
+  service.Add("/down/zc/Matrix.zip", archive);
+  service.Add("/down/zc/Matrix.zip.sig", signature);
+  service.Start();
 
   pd::test::ScratchFolder home;
   const auto settings = [&](const std::string& key) {
     std::ofstream(home.Path() / "zc.ini", std::ios::binary)
-        << "[SYSTEM]\r\nDataServer=http://127.0.0.1:" << port << "/\r\nFeedPublicKey=" << key
+        << "[SYSTEM]\r\nDataServer=" << service.Base() << "\r\nFeedPublicKey=" << key
         << "\r\nrdbUseSysProxy=0\r\n";
   };
   const std::string library = (home.Path() / "Matrix" / "mtxa.dll").string();
@@ -59,6 +51,4 @@ TEST(CliUpdate, MatrixOnlyWithYesAndTheFeedsKey) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "缩水库文件已更新：" + (home.Path() / "Matrix").string() + "\n");
   EXPECT_EQ(fs::file_size(library), shipped.str().size());
-  server.stop();
-  thread.join();
 }

@@ -3,15 +3,13 @@
 #include "net/unt_Components.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "ArchiveFixture.h"
+#include "LocalService.h"
 #include "base/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -79,17 +77,11 @@ TEST(MatrixArchive, DownloadedOnlyWhenAskedAndSigned) {
   std::string signature;
   ASSERT_TRUE(SignForFeed(archive, secretHex, signature));
 
-  httplib::Server server;
-  server.Get("/down/zc/Matrix.zip", [&](const httplib::Request&, httplib::Response& r) {
-    r.set_content(archive, "application/zip");
-  });
-  server.Get("/down/zc/Matrix.zip.sig", [&](const httplib::Request&, httplib::Response& r) {
-    r.set_content(signature, "text/plain");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+  pd::test::LocalService service;
+  service.Add("/down/zc/Matrix.zip", archive);
+  service.Add("/down/zc/Matrix.zip.sig", signature);
+  service.Start();
+  const std::string base = service.Base();
   TNetOptions options;
   options.proxy = TNetOptions::Proxy::None;
 
@@ -111,6 +103,4 @@ TEST(MatrixArchive, DownloadedOnlyWhenAskedAndSigned) {
   asked.clear();
   EXPECT_TRUE(EnsureMatrixLibrary(target, "", "", options, no, message));  // present: nothing asked
   EXPECT_TRUE(asked.empty());
-  server.stop();
-  thread.join();
 }
