@@ -58,6 +58,7 @@ struct Transfer {
   std::int64_t limit = 0;
   bool tooLarge = false;
   base::IProgressSink* progress = nullptr;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
@@ -73,7 +74,7 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (base::CancelFlag().load()) return 1;
+  if (base::CancelFlag().load() || (transfer->stop != nullptr && transfer->stop->load())) return 1;
   if (transfer->progress != nullptr) {
     if (total > 0 && transfer->progress->Maximum() != total) transfer->progress->SetMaximum(total);
     if (now > 0) transfer->progress->SetPosition(now);
@@ -141,6 +142,7 @@ TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProg
   Transfer transfer;
   transfer.limit = options.maxBytes;
   transfer.progress = progress;
+  transfer.stop = options.stop;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, options.allowPlainHttp || url.starts_with("http:") ? "http,https" : "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -256,6 +258,44 @@ std::string ProbeBaseAddress(const std::string& primary, const std::string& seco
     if (Trimmed(FetchText(base + "status", false, options)) == "ok") return base;
   }
   return current;
+}
+
+namespace {
+std::mutex& BaseMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::string& BaseText() {
+  static std::string base;
+  return base;
+}
+}  // namespace
+
+std::string BaseAddress() {
+  std::lock_guard lock(BaseMutex());
+  return BaseText();
+}
+
+void SetBaseAddress(const std::string& address) {
+  std::lock_guard lock(BaseMutex());
+  BaseText() = WithSlash(address);
+}
+
+TBaseAddressProbe::~TBaseAddressProbe() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void TBaseAddressProbe::Start(const std::string& primary, const std::string& secondary, TNetOptions options) {
+  if (thread_.joinable() || (primary.empty() && secondary.empty())) return;
+  SetBaseAddress(primary);
+  options.stop = &stop_;
+  options.connectTimeoutMs = std::min(options.connectTimeoutMs, 5'000L);
+  options.totalTimeoutMs = std::min(options.totalTimeoutMs, 10'000L);
+  thread_ = std::thread([this, primary, secondary, options] {
+    const std::string chosen = ProbeBaseAddress(primary, secondary, WithSlash(primary), options);
+    if (!stop_) SetBaseAddress(chosen);
+  });
 }
 
 std::string LoggableUrl(const std::string& url) {

@@ -13,8 +13,10 @@
 // They block: callers run them off the GUI thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Config.h"
@@ -41,6 +43,8 @@ struct TNetOptions {
   long connectTimeoutMs = 10'000;
   long totalTimeoutMs = 300'000;
   std::int64_t maxBytes = 64ll << 20;
+  // Stops a transfer when set, like the cancel flag (may be null).
+  const std::atomic<bool>* stop = nullptr;
 
   // The proxy and plain-HTTP settings of "zc.ini" (section "SYSTEM").
   static TNetOptions FromConfig(const base::TConfig& config);
@@ -88,6 +92,28 @@ bool TkvDownFile(const std::string& url, const std::string& file, const TNetOpti
 // else `current` stays. Addresses end in "/" (one is added when missing).
 std::string ProbeBaseAddress(const std::string& primary, const std::string& secondary, const std::string& current,
                              const TNetOptions& options);
+
+// The data service's base address for this run ("" until one is set): the
+// primary of the settings, replaced by the start-up probe's choice.
+std::string BaseAddress();
+void SetBaseAddress(const std::string& address);
+
+// The start-up probe on a thread of its own, so that a start without network
+// does not wait for it: Start sets the primary as the base address and lets
+// the probe replace it. The destructor stops a probe still running (within
+// about a second) and waits for it.
+class TBaseAddressProbe {
+ public:
+  TBaseAddressProbe() = default;
+  TBaseAddressProbe(const TBaseAddressProbe&) = delete;
+  TBaseAddressProbe& operator=(const TBaseAddressProbe&) = delete;
+  ~TBaseAddressProbe();
+  void Start(const std::string& primary, const std::string& secondary, TNetOptions options);
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // The address as it may be logged: scheme, host and path, no query, no user
 // information.

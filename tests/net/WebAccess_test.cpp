@@ -61,6 +61,10 @@ class WebAccessTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       r.set_content("late", "text/plain");
     });
+    server_.Get("/slow-status/status", [](const httplib::Request&, httplib::Response& r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      r.set_content("ok", "text/plain");
+    });
     server_.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -221,6 +225,28 @@ TEST_F(WebAccessTest, BaseAddressProbe) {
   EXPECT_EQ(pd::net::ProbeBaseAddress(busy, here.substr(0, here.size() - 1), "old/", options_), here);
   EXPECT_EQ(pd::net::ProbeBaseAddress(busy, none, "old/", options_), "old/");
   EXPECT_EQ(pd::net::ProbeBaseAddress("", "", "old/", options_), "old/");
+}
+
+// The probe runs beside the caller: the primary is the base address at once,
+// the probe's choice replaces it, and a probe still waiting for an address
+// that never answers is stopped when it goes.
+TEST_F(WebAccessTest, TheStartUpProbeRunsBesideTheCaller) {
+  {
+    pd::net::TBaseAddressProbe probe;
+    probe.Start(Url("/down"), Url("/"), options_);  // the primary answers "busy"
+    EXPECT_EQ(pd::net::BaseAddress(), Url("/down/"));
+    for (int i = 0; i < 500 && pd::net::BaseAddress() != Url("/"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(pd::net::BaseAddress(), Url("/"));
+  }
+  TNetOptions patient = options_;
+  patient.connectTimeoutMs = 60'000;
+  patient.totalTimeoutMs = 60'000;
+  {
+    pd::net::TBaseAddressProbe probe;
+    probe.Start(Url("/slow-status/"), "", patient);
+  }  // stopped, not waited out
+  EXPECT_EQ(pd::net::BaseAddress(), Url("/slow-status/"));
 }
 
 TEST(WebAccess, LoggedAddressesHoldNoSecrets) {

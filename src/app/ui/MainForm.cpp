@@ -175,6 +175,8 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
                             sync([&] { pd::ui::Messenger().Warn(Q(message)); });
                           }});
   AddKeyboardAccess();
+  // Which data service answers is found out beside the window, never before it.
+  probe_.Start(config_.dataServer, config_.dataServer2, pd::net::TNetOptions::FromConfig(config_));
   ShowIssues();
   SelectionChanged();
   LoadWindowState();

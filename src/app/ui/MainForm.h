@@ -19,6 +19,7 @@
 #include "data/unt_LotIssue.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
+#include "net/unt_WebAccess.h"
 
 class QCheckBox;
 class QComboBox;
@@ -164,4 +165,5 @@ class TfrmMain : public TfrmMainBase {
   QComboBox* cbxTotalErr2_;
   QPushButton* btnFilter_;
   QLabel* stpChip_;
+  pd::net::TBaseAddressProbe probe_;  // last: stopped first when the window goes
 };
