@@ -1,0 +1,1 @@
+insert into fl_issue (flid, memo) values ('2024001', 'it''s flid')
