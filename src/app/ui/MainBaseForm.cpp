@@ -667,9 +667,12 @@ bool TfrmMainBase::EnsureMatrixLibrary() {
   if (!pd::ui::Messenger().Ask(U(pd::net::kMatrixQuestion))) return false;
   auto message = std::make_shared<std::string>();
   pd::base::Job job;
-  job.work = [this, folder, message] {
+  // The address the start-up probe chose, else the primary of the settings.
+  const std::string probed = pd::net::BaseAddress();
+  const std::string base = probed.empty() ? config_.dataServer : probed;
+  job.work = [this, folder, base, message] {
     Progress()->SetText("正在下载缩水库文件，请稍等 ...");
-    return pd::net::EnsureMatrixLibrary(folder, config_.dataServer, config_.feedPublicKey,
+    return pd::net::EnsureMatrixLibrary(folder, base, config_.feedPublicKey,
                                         pd::net::TNetOptions::FromConfig(config_), nullptr, *message);
   };
   if (RunJob(std::move(job))) return true;
