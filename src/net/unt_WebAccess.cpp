@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <ctime>
+#include <fstream>
 #include <mutex>
 
+#include "base/ProgramHome.h"
 #include "base/Progress.h"
 #include "base/TextCodec.h"
 
@@ -178,6 +182,7 @@ TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProg
   if (code == CURLE_OK && answer.status >= 200 && answer.status < 300) {
     answer.ok = true;
     answer.body = std::move(transfer.body);
+    LogTransfer(url, answer);
     return answer;
   }
   if (code == CURLE_ABORTED_BY_CALLBACK) {
@@ -194,6 +199,10 @@ TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProg
   } else {
     answer.error = kNetworkFailedMessage;
   }
+  // The error log keeps libcurl's reason where the user gets the general message.
+  TFetchAnswer logged = answer;
+  if (answer.error == kNetworkFailedMessage) logged.error = curl_easy_strerror(code);
+  LogTransfer(url, logged);
   return answer;
 }
 
@@ -296,6 +305,25 @@ void TBaseAddressProbe::Start(const std::string& primary, const std::string& sec
     const std::string chosen = ProbeBaseAddress(primary, secondary, WithSlash(primary), options);
     if (!stop_) SetBaseAddress(chosen);
   });
+}
+
+void LogTransfer(const std::string& url, const TFetchAnswer& answer) {
+  if (base::ProgramHome().empty()) return;
+  static std::mutex mutex;
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char stamp[32];
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::string line = std::string(stamp) + " | GET | " + LoggableUrl(url) + " | " + std::to_string(answer.status);
+  if (answer.ok) {
+    line += " | " + std::to_string(answer.body.size()) + " bytes";
+  } else {
+    std::string reason = answer.error.substr(0, answer.error.find('\r'));
+    line += " | " + reason;
+  }
+  std::lock_guard lock(mutex);
+  std::ofstream(base::Path(answer.ok ? "info.log" : "error.log"), std::ios::app | std::ios::binary) << line << "\n";
 }
 
 std::string LoggableUrl(const std::string& url) {

@@ -115,6 +115,12 @@ class TBaseAddressProbe {
   std::thread thread_;
 };
 
+// The transfer logs of the program home: "info.log" (every request: the
+// address as LoggableUrl gives it, the status and the bytes) and "error.log"
+// (failures with their reason), fields separated by " | ". Nothing is written
+// while there is no program home. Never a query, a user name or a password.
+void LogTransfer(const std::string& url, const TFetchAnswer& answer);
+
 // The address as it may be logged: scheme, host and path, no query, no user
 // information.
 std::string LoggableUrl(const std::string& url);

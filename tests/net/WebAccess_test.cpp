@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/ProgramHome.h"
 #include "base/Progress.h"
 #include "base/ScratchFolder.h"
 
@@ -247,6 +248,22 @@ TEST_F(WebAccessTest, TheStartUpProbeRunsBesideTheCaller) {
     probe.Start(Url("/slow-status/"), "", patient);
   }  // stopped, not waited out
   EXPECT_EQ(pd::net::BaseAddress(), Url("/slow-status/"));
+}
+
+// Requests go to the home's logs without their queries.
+TEST_F(WebAccessTest, TransfersAreLoggedWithoutSecrets) {
+  const std::string saved = pd::base::ProgramHome();
+  pd::base::SetProgramHome(folder_.Path().string());
+  ASSERT_TRUE(pd::net::Get(Url("/text?pass=hunter2"), options_).ok);
+  EXPECT_FALSE(pd::net::Get(Url("/missing?pass=hunter2"), options_).ok);
+  EXPECT_FALSE(pd::net::Get("http://127.0.0.1:1/status", options_).ok);
+  pd::base::SetProgramHome(saved);
+  const std::string info = ReadAll(folder_.Path() / "info.log");
+  const std::string errors = ReadAll(folder_.Path() / "error.log");
+  EXPECT_NE(info.find(" | GET | " + Url("/text") + " | 200 | 8 bytes\n"), std::string::npos) << info;
+  EXPECT_NE(errors.find(" | GET | " + Url("/missing") + " | 404 | "), std::string::npos) << errors;
+  EXPECT_NE(errors.find(" | GET | http://127.0.0.1:1/status | 0 | "), std::string::npos) << errors;
+  EXPECT_EQ((info + errors).find("hunter2"), std::string::npos);
 }
 
 TEST(WebAccess, LoggedAddressesHoldNoSecrets) {
