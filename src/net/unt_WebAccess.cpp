@@ -1,5 +1,6 @@
 #include "net/unt_WebAccess.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -54,7 +55,10 @@ bool IsLoopbackHost(std::string host) {
   else if (host.starts_with('['))
     host = host.substr(1, host.find(']') - 1);
   std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-  return host == "localhost" || host == "::1" || host.starts_with("127.");
+  if (host == "localhost" || host == "::1") return true;
+  // 127.0.0.0/8 written as an address, not a name that starts with "127."
+  in_addr address{};
+  return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 struct Transfer {

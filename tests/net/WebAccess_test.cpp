@@ -156,6 +156,7 @@ TEST_F(WebAccessTest, OnlyHttpsLeavesThisMachineAndOnlyHttpAtAll) {
       {"https://data.example.org/status", false, true}, {"http://127.0.0.1:8080/status", false, true},
       {"http://localhost/status", false, true},         {"http://[::1]:9/status", false, true},
       {"http://data.example.org/status", false, false}, {"http://data.example.org/status", true, true},
+      {"http://127.evil.example/status", false, false}, {"http://127.0.0.9/status", false, true},
       {"ftp://data.example.org/a.zip", true, false},    {"file:///etc/passwd", true, false},
       {"data.example.org/status", false, false},        {"", false, false},
   };
