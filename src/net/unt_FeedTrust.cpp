@@ -6,6 +6,8 @@
 
 #include <regex>
 
+#include "model/unt_TextUtil.h"
+
 namespace pd::net {
 namespace {
 
@@ -14,16 +16,8 @@ bool Ready() {
   return ready;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
-
 bool FromHex(std::string_view hex, std::uint8_t* out, std::size_t size) {
-  hex = Trim(hex);
+  hex = TrimBlanks(hex);
   if (hex.size() != size * 2) return false;
   std::size_t written = 0;
   return sodium_hex2bin(out, size, hex.data(), hex.size(), nullptr, &written, nullptr) == 0 && written == size;
@@ -39,7 +33,7 @@ std::string ToHex(const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 bool ParseFeedKey(std::string_view hex, TFeedKey& key, std::string& message) {
-  if (Trim(hex).empty()) {
+  if (TrimBlanks(hex).empty()) {
     message = kNoFeedKeyMessage;
     return false;
   }

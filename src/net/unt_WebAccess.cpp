@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "base/ProgramHome.h"
 #include "base/Progress.h"
 #include "base/TextCodec.h"
+#include "model/unt_TextUtil.h"
 
 namespace pd::net {
 namespace {
@@ -90,14 +90,6 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   return 0;
 }
 
-std::string Trimmed(std::string text) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.back())) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && blank(text[start])) ++start;
-  return text.substr(start);
-}
-
 std::string WithSlash(std::string address) {
   if (!address.empty() && address.back() != '/') address += '/';
   return address;
@@ -109,9 +101,8 @@ TNetOptions TNetOptions::FromConfig(const base::TConfig& config) {
   TNetOptions options;
   if (config.rdbUseProxy) {
     options.proxy = Proxy::Own;
-    options.proxyHost = Trimmed(config.edtProxyIP);
-    const std::string port = Trimmed(config.edtProxyPort);
-    std::from_chars(port.data(), port.data() + port.size(), options.proxyPort);
+    options.proxyHost = std::string(TrimBlanks(config.edtProxyIP));
+    ToInt32(config.edtProxyPort, options.proxyPort);
   } else {
     options.proxy = config.rdbUseSysProxy ? Proxy::System : Proxy::None;
   }
@@ -268,7 +259,7 @@ std::string ProbeBaseAddress(const std::string& primary, const std::string& seco
                              const TNetOptions& options) {
   for (const std::string& base : {WithSlash(primary), WithSlash(secondary)}) {
     if (base.empty()) continue;
-    if (Trimmed(FetchText(base + "status", false, options)) == "ok") return base;
+    if (TrimBlanks(FetchText(base + "status", false, options)) == "ok") return base;
   }
   return current;
 }
