@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -15,7 +16,15 @@ class LocalService {
  public:
   // Answers GET `path` with `body` (add every answer before Start).
   void Add(const std::string& path, std::string body) { answers_[path] = std::move(body); }
+  // Answers GET `path` with what `body` makes of the service's Base().
+  void AddMade(const std::string& path, std::function<std::string(const std::string&)> body) {
+    made_[path] = std::move(body);
+  }
   void Start() {
+    for (const auto& [path, make] : made_)
+      server_.Get(path, [this, &make = make](const httplib::Request&, httplib::Response& r) {
+        r.set_content(make(Base()), "application/octet-stream");
+      });
     for (const auto& [path, body] : answers_)
       server_.Get(path, [&body = body](const httplib::Request&, httplib::Response& r) {
         r.set_content(body, "application/octet-stream");
@@ -34,6 +43,7 @@ class LocalService {
 
  private:
   std::map<std::string, std::string> answers_;
+  std::map<std::string, std::function<std::string(const std::string&)>> made_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

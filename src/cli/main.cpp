@@ -31,7 +31,13 @@ bool ReportUnknownCommand(CLI::App& app, int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--") return false;
     if (arg.starts_with("-")) {
-      if (current == &app && arg == "--home") ++i;  // its value
+      if (current == &app && arg == "--home") {
+        ++i;  // its value
+      } else if (arg.find('=') == std::string::npos) {
+        // The value of an option of the command reached so far.
+        const CLI::Option* option = current->get_option_no_throw(arg);
+        if (option != nullptr && option->get_expected_min() > 0) ++i;
+      }
       continue;
     }
     const std::vector<CLI::App*> commands = current->get_subcommands([](CLI::App*) { return true; });

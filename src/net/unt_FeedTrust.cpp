@@ -61,34 +61,59 @@ bool SafeFeedName(std::string_view name) {
   return std::regex_match(name.begin(), name.end(), allowed);
 }
 
-bool ReadSignedManifest(std::string_view json, std::string_view signature, const TFeedKey& key,
-                        std::vector<TManifestEntry>& entries, std::string& message) {
-  entries.clear();
+bool FeedFileName(std::string_view name) {
+  static const std::regex allowed(
+      R"((data/xml/(index|t[0-9]{1,2}_[0-9A-Za-z]{1,16})\.json|data/zc/(LotRule|match)\.sql|)"
+      R"(Data/SQL/[0-9A-Za-z_]{1,64}\.sql|Plugins/Incoming/[0-9A-Za-z_]{1,64}\.so|down/zc/Matrix\.zip))");
+  return SafeFeedName(name) || std::regex_match(name.begin(), name.end(), allowed);
+}
+
+bool ReadSignedManifest(std::string_view json, std::string_view signature, const TFeedKey& key, TManifest& manifest,
+                        std::string& message) {
+  manifest = {};
   if (!VerifySigned(json, signature, key, "数据清单", message)) return false;
   const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-  if (!parsed.is_object() || !parsed.contains("files") || !parsed["files"].is_array()) {
+  if (!parsed.is_object() || !parsed.contains("files") || !parsed["files"].is_array() ||
+      (parsed.contains("stamp") && !parsed["stamp"].is_number_integer())) {
     message = "对不起，数据清单的格式错误！";
     return false;
   }
+  manifest.stamp = parsed.value("stamp", std::int64_t{0});
   for (const nlohmann::json& file : parsed["files"]) {
     TManifestEntry entry;
     if (!file.is_object() || !file.contains("name") || !file["name"].is_string() || !file.contains("size") ||
-        !file["size"].is_number_integer() || !file.contains("sha256") || !file["sha256"].is_string()) {
+        !file["size"].is_number_integer() || !file.contains("sha256") || !file["sha256"].is_string() ||
+        (file.contains("date") && !file["date"].is_string())) {
       message = "对不起，数据清单的格式错误！";
-      entries.clear();
+      manifest = {};
       return false;
     }
     entry.name = file["name"].get<std::string>();
     entry.size = file["size"].get<std::int64_t>();
     entry.sha256 = file["sha256"].get<std::string>();
-    if (!SafeFeedName(entry.name) || entry.size < 0 || entry.sha256.size() != 64) {
+    entry.date = file.value("date", std::string());
+    if (!FeedFileName(entry.name) || entry.size < 0 || entry.sha256.size() != 64) {
       message = "对不起，数据清单中的文件名或大小不允许：" + entry.name;
-      entries.clear();
+      manifest = {};
       return false;
     }
-    entries.push_back(std::move(entry));
+    manifest.entries.push_back(std::move(entry));
   }
   return true;
+}
+
+bool ReadSignedManifest(std::string_view json, std::string_view signature, const TFeedKey& key,
+                        std::vector<TManifestEntry>& entries, std::string& message) {
+  TManifest manifest;
+  const bool ok = ReadSignedManifest(json, signature, key, manifest, message);
+  entries = std::move(manifest.entries);
+  return ok;
+}
+
+const TManifestEntry* TManifest::Find(std::string_view name) const {
+  for (const TManifestEntry& entry : entries)
+    if (entry.name == name) return &entry;
+  return nullptr;
 }
 
 bool MatchesEntry(const TManifestEntry& entry, std::string_view bytes, std::string& message) {

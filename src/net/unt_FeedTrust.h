@@ -32,11 +32,24 @@ struct TManifestEntry {
   std::string name;    // relative path, e.g. "Data/PL/2024001.pl"
   std::int64_t size = 0;
   std::string sha256;  // lower-case hex
+  std::string date;    // "yyyy-mm-dd" the data is of (odds and media files), else empty
 };
 
-// A manifest's text (JSON: {"files":[{"name":…,"size":…,"sha256":…},…]}) after
-// its signature is verified; false with a message when the signature, the
-// JSON or an entry (a name not allowed to land, see SafeFeedName) is wrong.
+// A signed manifest: the feed's data stamp (it grows with every publication)
+// and its files.
+struct TManifest {
+  std::int64_t stamp = 0;
+  std::vector<TManifestEntry> entries;
+  // The entry of that name, or null.
+  const TManifestEntry* Find(std::string_view name) const;
+};
+
+// A manifest's text (JSON: {"stamp":…,"files":[{"name":…,"size":…,"sha256":…,
+// "date":…},…]}) after its signature is verified; false with a message when
+// the signature, the JSON or an entry (a name no manifest may list, see
+// FeedFileName) is wrong.
+bool ReadSignedManifest(std::string_view json, std::string_view signature, const TFeedKey& key, TManifest& manifest,
+                        std::string& message);
 bool ReadSignedManifest(std::string_view json, std::string_view signature, const TFeedKey& key,
                         std::vector<TManifestEntry>& entries, std::string& message);
 // Whether the bytes are the entry's file: the size first, then the SHA-256.
@@ -46,6 +59,13 @@ bool MatchesEntry(const TManifestEntry& entry, std::string_view bytes, std::stri
 // "Data/MT/<digits>.zsm" or "Matrix/mtxa.dll" / "mtxb.dll" / "mtxc.dll"; no
 // other folder, no "..", no absolute path.
 bool SafeFeedName(std::string_view name);
+
+// Whether a manifest may list the name: what may land (SafeFeedName), the
+// update engine's files "data/xml/index.json" and "data/xml/t<type>_<key>.json",
+// the scripts "data/zc/LotRule.sql" and "data/zc/match.sql", SQL files
+// "Data/SQL/<name>.sql" and filter plug-ins "Plugins/Incoming/<name>.so" of the
+// odds and media download, and "down/zc/Matrix.zip".
+bool FeedFileName(std::string_view name);
 
 std::string Sha256Hex(std::string_view bytes);
 
