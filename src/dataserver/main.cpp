@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +15,8 @@
 #include <string>
 
 #include "base/TextCodec.h"
+#include "dataserver/FeedPublish.h"
+#include "dataserver/FeedSource.h"
 #include "net/unt_FeedTrust.h"
 
 namespace fs = std::filesystem;
@@ -42,40 +47,52 @@ int KeyGen(const std::string& keyFile) {
   return 0;
 }
 
-bool Sign(const fs::path& file, const std::string& secretHex, std::string& message) {
-  std::string bytes, signature;
-  if (!ReadAll(file, bytes) || !pd::net::SignForFeed(bytes, secretHex, signature)) {
-    message = "cannot sign " + file.string();
-    return false;
+std::string ReadSecret(const std::string& keyFile, std::string& message) {
+  std::string secretHex;
+  if (!ReadAll(keyFile, secretHex)) {
+    message = "cannot read the key file " + keyFile;
+    return {};
   }
-  return pd::base::WriteFileAtomic(file.string() + ".sig", signature + "\n", message);
+  while (!secretHex.empty() && (secretHex.back() == '\n' || secretHex.back() == '\r')) secretHex.pop_back();
+  return secretHex;
 }
 
-// Signs the folder: "manifest.json" (with ".sig") lists the files that may
-// land in a program home (Data/PL, Data/MT, Matrix); "down/zc/Matrix.zip"
-// gets its own signature.
-int Publish(const fs::path& root, const std::string& keyFile) {
-  std::string secretHex;
-  if (!ReadAll(keyFile, secretHex)) return Fail("cannot read the key file " + keyFile);
-  while (!secretHex.empty() && (secretHex.back() == '\n' || secretHex.back() == '\r')) secretHex.pop_back();
-  nlohmann::json files = nlohmann::json::array();
-  std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = fs::relative(entry.path(), root).generic_string();
-    if (!pd::net::SafeFeedName(name)) continue;
-    std::string bytes;
-    if (!ReadAll(entry.path(), bytes)) return Fail("cannot read " + entry.path().string());
-    files.push_back({{"name", name}, {"size", bytes.size()}, {"sha256", pd::net::Sha256Hex(bytes)}});
-  }
+// Builds the folder from the sources given (if any), then signs it under a
+// stamp above the last one.
+int Publish(const fs::path& root, const std::string& keyFile, const pd::feed::TPublishSources& sources, bool build) {
   std::string message;
-  const std::string manifest = nlohmann::json{{"files", files}}.dump(1);
-  if (!pd::base::WriteFileAtomic((root / "manifest.json").string(), manifest, message) ||
-      !Sign(root / "manifest.json", secretHex, message))
-    return Fail(message);
-  if (fs::is_regular_file(root / "down/zc/Matrix.zip") && !Sign(root / "down/zc/Matrix.zip", secretHex, message))
-    return Fail(message);
-  std::cout << "published " << files.size() << " files" << '\n';
+  const std::string secretHex = ReadSecret(keyFile, message);
+  if (secretHex.empty()) return Fail(message.empty() ? "the key file is empty" : message);
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t stamp = std::max(now, pd::feed::ReadFeedStamp(root.string()) + 1);
+  std::error_code error;
+  fs::create_directories(root, error);
+  if (build) {
+    pd::feed::TPublishReport report;
+    if (!pd::feed::BuildFeed(root.string(), sources, stamp, report, message)) return Fail(message);
+    std::cout << "issues " << report.issues << ", drawn " << report.drawn << ", with fixtures " << report.withFixtures
+              << ", with odds " << report.withOdds << ", with media " << report.withMedia << ", league statements "
+              << report.leagueStatements << '\n';
+    for (const std::string& line : report.unmatched) std::cout << "unmatched: " << line << '\n';
+  }
+  int files = 0;
+  if (!pd::feed::SignFeed(root.string(), secretHex, stamp, files, message)) return Fail(message);
+  std::cout << "published " << files << " files, stamp " << stamp << '\n';
+  return 0;
+}
+
+int MakeIssues(const std::string& seasons, const std::string& out, const std::string& leagues) {
+  std::vector<pd::feed::TSeasonMatch> rows;
+  std::string message;
+  if (!pd::feed::ReadSeasonFolder(seasons, rows, message)) return Fail(message);
+  std::vector<std::string> order;
+  std::stringstream list(leagues);
+  for (std::string code; std::getline(list, code, ',');)
+    if (!code.empty()) order.push_back(code);
+  const std::vector<pd::feed::TFeedIssue> issues = pd::feed::MakeIssuesFromSeasons(rows, order);
+  if (!pd::feed::WriteFixturesFile(out, issues, message)) return Fail(message);
+  std::cout << rows.size() << " matches, " << issues.size() << " issues" << '\n';
   return 0;
 }
 
@@ -92,12 +109,95 @@ fs::path FileFor(const fs::path& root, const std::string& path) {
   return file;
 }
 
-int Serve(const fs::path& rootOption, const std::string& bind, int port) {
+bool EightDigits(const std::string& text) {
+  return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The odds and media file list: the listed files of the data folders whose
+// date lies in the range, as an XML data packet of rows DataType, UpdateURL
+// and LocalPath; an error text starting with "[error]" for bad dates.
+std::string FileList(const fs::path& root, const std::string& publicUrl, const std::string& start,
+                     const std::string& end) {
+  if (!EightDigits(start) || !EightDigits(end)) return "[error] 日期格式错误，应为 yyyymmdd。";
+  const std::string from = start.substr(0, 4) + "-" + start.substr(4, 2) + "-" + start.substr(6, 2);
+  const std::string to = end.substr(0, 4) + "-" + end.substr(4, 2) + "-" + end.substr(6, 2);
+  std::string bytes;
+  nlohmann::json manifest;
+  if (ReadAll(root / "manifest.json", bytes)) manifest = nlohmann::json::parse(bytes, nullptr, false);
+  std::string rows;
+  if (manifest.is_object() && manifest.contains("files") && manifest["files"].is_array()) {
+    for (const nlohmann::json& file : manifest["files"]) {
+      if (!file.is_object() || !file.contains("date") || !file["date"].is_string()) continue;
+      const std::string name = file.value("name", std::string());
+      const std::string date = file["date"].get<std::string>();
+      if (date < from || date > to) continue;
+      const int type = name.starts_with("Data/SQL/")          ? 1
+                       : name.starts_with("Plugins/Incoming/") ? 2
+                       : name.starts_with("Data/MT/")          ? 3
+                       : name.starts_with("Data/PL/")          ? 4
+                                                               : 0;
+      if (type == 0) continue;
+      rows += "<ROW DataType=\"" + std::to_string(type) + "\" UpdateURL=\"" + XmlAttribute(publicUrl + name) +
+              "\" LocalPath=\"" + XmlAttribute(name) + "\"/>";
+    }
+  }
+  return "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+         "<FIELD attrname=\"DataType\" fieldtype=\"i4\"/>"
+         "<FIELD attrname=\"UpdateURL\" fieldtype=\"string\" WIDTH=\"255\"/>"
+         "<FIELD attrname=\"LocalPath\" fieldtype=\"string\" WIDTH=\"255\"/>"
+         "</FIELDS><PARAMS/></METADATA><ROWDATA>" +
+         rows + "</ROWDATA></DATAPACKET>";
+}
+
+struct ServeOptions {
+  std::string root;
+  std::string bind = "127.0.0.1";
+  int port = 8080;
+  std::string publicUrl;  // how clients reach the feed; else http:// + the request's host
+  std::string tlsCert, tlsKey;
+};
+
+int Serve(const ServeOptions& options) {
   std::error_code error;
-  const fs::path root = fs::canonical(rootOption, error);
-  if (error || !fs::is_directory(root)) return Fail("no data folder at " + rootOption.string());
-  httplib::Server server;
+  const fs::path root = fs::canonical(options.root, error);
+  if (error || !fs::is_directory(root)) return Fail("no data folder at " + options.root);
+  std::unique_ptr<httplib::Server> owned;
+  if (!options.tlsCert.empty() || !options.tlsKey.empty()) {
+    if (options.tlsCert.empty() || options.tlsKey.empty()) return Fail("--tls-cert and --tls-key go together");
+    auto tls = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+    if (!tls->is_valid()) return Fail("cannot use the certificate " + options.tlsCert + " and key " + options.tlsKey);
+    owned = std::move(tls);
+  } else {
+    owned = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *owned;
+  const bool tls = !options.tlsCert.empty();
   server.Get("/status", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+  server.Get("/since", [root](const httplib::Request&, httplib::Response& r) {
+    r.set_content(nlohmann::json{{"s", pd::feed::ReadFeedStamp(root.string())}}.dump(), "application/json");
+  });
+  server.Get("/data/zc/Update2.asp", [root, options, tls](const httplib::Request& request, httplib::Response& r) {
+    std::string base = options.publicUrl;
+    if (base.empty()) base = std::string(tls ? "https://" : "http://") + request.get_header_value("Host") + "/";
+    if (!base.ends_with('/')) base += '/';
+    r.set_content(FileList(root, base, request.get_param_value("UpdateStartDate"),
+                           request.get_param_value("UpdateEndDate")),
+                  "text/xml; charset=utf-8");
+  });
   server.Get(R"(/.*)", [root](const httplib::Request& request, httplib::Response& r) {
     const fs::path file = FileFor(root, request.path);
     std::string bytes;
@@ -108,9 +208,10 @@ int Serve(const fs::path& rootOption, const std::string& bind, int port) {
     }
     r.set_content(bytes, "application/octet-stream");
   });
-  const int bound = port == 0 ? server.bind_to_any_port(bind) : (server.bind_to_port(bind, port) ? port : -1);
-  if (bound <= 0) return Fail("cannot listen on " + bind + ":" + std::to_string(port));
-  std::cout << "listening on " << bind << ":" << bound << std::endl;
+  const int bound = options.port == 0 ? server.bind_to_any_port(options.bind)
+                                      : (server.bind_to_port(options.bind, options.port) ? options.port : -1);
+  if (bound <= 0) return Fail("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+  std::cout << "listening on " << options.bind << ":" << bound << std::endl;
   return server.listen_after_bind() ? 0 : 1;
 }
 
@@ -126,17 +227,36 @@ int main(int argc, char** argv) {
   keygen->add_option("--out", keyFile, "file for the secret key")->required();
 
   std::string root;
-  auto* publish = app.add_subcommand("publish", "sign a data folder: manifest.json and down/zc/Matrix.zip");
-  publish->add_option("--root", root, "the data folder")->required();
+  pd::feed::TPublishSources sources;
+  auto* publish = app.add_subcommand("publish", "build the feed folder from the sources given, then sign it "
+                                                "(manifest.json, down/zc/Matrix.zip)");
+  publish->add_option("--root", root, "the feed folder")->required();
   publish->add_option("--key", keyFile, "the secret key file")->required();
+  publish->add_option("--results", sources.results, "a results file (开奖记录.txt): issues, results, prizes");
+  publish->add_option("--fixtures", sources.fixtures, "the fixture file of the issues (JSON, see make-issues)");
+  publish->add_option("--seasons", sources.seasons, "a folder of season CSV files: results and odds of the "
+                                                    "fixtures, and the league archive (data/zc/match.sql)");
+  publish->add_option("--names", sources.names, "the name map: lines \"program name=CSV name\"");
+  publish->add_option("--odds", sources.odds, "a folder of odds files <issue>.pl");
+  publish->add_option("--media", sources.media, "a folder of media files <issue>.zsm");
+  publish->add_option("--rules", sources.rules, "the lottery rules script (data/zc/LotRule.sql)");
+  publish->add_option("--matrix", sources.matrix, "the matrix library archive (down/zc/Matrix.zip)");
 
-  std::string bind = "127.0.0.1";
-  int port = 8080;
-  auto* serve = app.add_subcommand("serve", "serve a data folder over HTTP (put a TLS proxy in front of it "
-                                            "for hosts other than this machine)");
-  serve->add_option("--root", root, "the data folder")->required();
-  serve->add_option("--port", port, "port (0: any free port, printed)");
-  serve->add_option("--bind", bind, "address to listen on");
+  std::string seasons, out, leagues = "E0,E1,D1,I1,SP1,F1";
+  auto* makeIssues = app.add_subcommand("make-issues", "turn the weekends of season CSV files into issues of 14 "
+                                                       "matches: a fixture file for publish");
+  makeIssues->add_option("--seasons", seasons, "a folder of season folders (2014-15/E0.csv, ...)")->required();
+  makeIssues->add_option("--out", out, "the fixture file to write")->required();
+  makeIssues->add_option("--leagues", leagues, "league codes in the order matches are chosen");
+
+  ServeOptions serveOptions;
+  auto* serve = app.add_subcommand("serve", "serve a feed folder over HTTP, or HTTPS with --tls-cert and --tls-key");
+  serve->add_option("--root", serveOptions.root, "the feed folder")->required();
+  serve->add_option("--port", serveOptions.port, "port (0: any free port, printed)");
+  serve->add_option("--bind", serveOptions.bind, "address to listen on");
+  serve->add_option("--public-url", serveOptions.publicUrl, "the address clients use (for the file list)");
+  serve->add_option("--tls-cert", serveOptions.tlsCert, "certificate file (PEM)");
+  serve->add_option("--tls-key", serveOptions.tlsKey, "private key file of the certificate (PEM)");
 
   try {
     app.parse(argc, argv);
@@ -144,6 +264,11 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (*keygen) return KeyGen(keyFile);
-  if (*publish) return Publish(root, keyFile);
-  return Serve(root, bind, port);
+  if (*makeIssues) return MakeIssues(seasons, out, leagues);
+  if (*publish) {
+    const bool build = !sources.results.empty() || !sources.fixtures.empty() || !sources.seasons.empty() || !sources.odds.empty() ||
+                       !sources.media.empty() || !sources.rules.empty() || !sources.matrix.empty();
+    return Publish(root, keyFile, sources, build);
+  }
+  return Serve(serveOptions);
 }

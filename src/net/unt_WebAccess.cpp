@@ -255,14 +255,26 @@ bool TkvDownFile(const std::string& url, const std::string& file, const TNetOpti
   return answer.ok && !answer.body.empty() && base::WriteFileAtomic(file, answer.body, message);
 }
 
+namespace {
+std::atomic<bool>& Available() {
+  static std::atomic<bool> available{false};
+  return available;
+}
+}  // namespace
+
 std::string ProbeBaseAddress(const std::string& primary, const std::string& secondary, const std::string& current,
                              const TNetOptions& options) {
   for (const std::string& base : {WithSlash(primary), WithSlash(secondary)}) {
     if (base.empty()) continue;
-    if (TrimBlanks(FetchText(base + "status", false, options)) == "ok") return base;
+    if (TrimBlanks(FetchText(base + "status", false, options)) == "ok") {
+      Available() = true;
+      return base;
+    }
   }
   return current;
 }
+
+bool ServiceAvailable() { return Available().load(); }
 
 namespace {
 std::mutex& BaseMutex() {

@@ -93,6 +93,9 @@ bool TkvDownFile(const std::string& url, const std::string& file, const TNetOpti
 std::string ProbeBaseAddress(const std::string& primary, const std::string& secondary, const std::string& current,
                              const TNetOptions& options);
 
+// Whether a probe of this run found a data service answering "ok".
+bool ServiceAvailable();
+
 // The data service's base address for this run ("" until one is set): the
 // primary of the settings, replaced by the start-up probe's choice.
 std::string BaseAddress();

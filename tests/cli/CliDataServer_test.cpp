@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -90,7 +91,7 @@ TEST(CliDataServer, PublishServeAndUpdateAnEmptyHome) {
   EXPECT_EQ(fs::status(key).permissions() & fs::perms::others_read, fs::perms::none);
   o = RunServer({"publish", "--root", root.string(), "--key", key});
   ASSERT_EQ(o.code, 0) << o.out;
-  EXPECT_EQ(o.out, "published 1 files\n");
+  EXPECT_EQ(o.out.substr(0, o.out.find(',')), "published 2 files");
   EXPECT_TRUE(fs::exists(root / "manifest.json.sig"));
   EXPECT_TRUE(fs::exists(root / "down/zc/Matrix.zip.sig"));
 
@@ -119,4 +120,73 @@ TEST(CliDataServer, PublishServeAndUpdateAnEmptyHome) {
   o = RunCli({"--home", home.Path().string(), "update", "matrix", "--yes"});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(fs::file_size(home.Path() / "Matrix/mtxa.dll"), shipped.str().size());
+}
+
+// A feed built from the publisher's sources: a season file, the fixtures made
+// of it, a media file and the rules; then an empty home brought up to date.
+TEST(CliDataServer, IssueDataLeaguesRulesAndFilesFromPublishedSources) {
+  pd::test::ScratchFolder work;
+  const fs::path src = work.Path() / "src", root = work.Path() / "feed";
+  fs::create_directories(src / "seasons/2023-24");
+  fs::create_directories(src / "media");
+  {
+    std::ofstream csv(src / "seasons/2023-24/E0.csv", std::ios::binary);
+    csv << "Div,Date,HomeTeam,AwayTeam,FTHG,FTAG,FTR,B365H,B365D,B365A\r\n";
+    for (int i = 0; i < 14; ++i)
+      csv << "E0,12/08/2023,Home " << i << ",Away " << i << "," << i % 3 << ",1,x,2." << i << ",3.3,3.9\r\n";
+  }
+  std::ofstream(src / "media/2023001.zsm", std::ios::binary) << "1|Daily|31031031031031\r\n";
+  std::ofstream(src / "LotRule.sql", std::ios::binary) << "insert or replace into BetInfo (BetID, BetName) values (9, 'x')\r\n";
+  const std::string key = (work.Path() / "feed.key").string();
+  CliOutcome o = RunServer({"keygen", "--out", key});
+  ASSERT_EQ(o.code, 0) << o.out;
+  const std::string publicHex = o.out.substr(0, o.out.find('\n'));
+  o = RunServer({"make-issues", "--seasons", (src / "seasons").string(), "--out", (src / "fixtures.json").string()});
+  ASSERT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(o.out, "14 matches, 1 issues\n");
+  o = RunServer({"publish", "--root", root.string(), "--key", key, "--fixtures", (src / "fixtures.json").string(),
+                 "--seasons", (src / "seasons").string(), "--media", (src / "media").string(), "--rules",
+                 (src / "LotRule.sql").string()});
+  ASSERT_EQ(o.code, 0) << o.out;
+  EXPECT_NE(o.out.find("issues 1, drawn 1, with fixtures 1, with odds 1, with media 1"), std::string::npos) << o.out;
+
+  ServerProcess server(root.string());
+  ASSERT_GT(server.Port(), 0);
+  pd::test::ScratchFolder home;
+  std::ofstream(home.Path() / "zc.ini", std::ios::binary)
+      << "[SYSTEM]\r\nDataServer=http://127.0.0.1:" << server.Port() << "/\r\nFeedPublicKey=" << publicHex
+      << "\r\nrdbUseSysProxy=0\r\n";
+  const std::string h = home.Path().string();
+  o = RunCli({"--home", h, "update"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("fixtures: 1\nodds: 1\nmedia picks: 1"), std::string::npos) << o.out;
+  o = RunCli({"--home", h, "db", "issues", "--all"});
+  EXPECT_NE(o.out.find("2023001\t2023-08-12 12:00:00\t01301301301301"), std::string::npos) << o.out;
+  o = RunCli({"--home", h, "db", "odds", "2023001"});
+  EXPECT_EQ(o.out.substr(0, 12), "2.0#3.3#3.9#") << o.out;
+  EXPECT_TRUE(fs::is_regular_file(home.Path() / "Data/MT/2023001.zsm"));
+  // Again: only the feed's recent picks come again, and replace themselves.
+  o = RunCli({"--home", h, "update"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("fixtures: 0\nodds: 0\nmedia picks: 1"), std::string::npos) << o.out;
+  o = RunCli({"--home", h, "db", "media", "2023001"});
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+
+  o = RunCli({"--home", h, "update", "leagues"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("statements: 43"), std::string::npos) << o.out;  // a league, 28 teams, 14 matches
+  o = RunCli({"--home", h, "update", "rules"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("statements: 1"), std::string::npos) << o.out;
+  fs::remove(home.Path() / "Data/MT/2023001.zsm");
+  o = RunCli({"--home", h, "update", "odds", "--from", "2023-08-01", "--to", "2023-08-31"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("Data/MT/2023001.zsm"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::is_regular_file(home.Path() / "Data/MT/2023001.zsm"));
+
+  // A delivery changed on the server after signing: refused, nothing written.
+  std::ofstream(root / "data/xml/t5_2023001.json", std::ios::binary) << "{}";
+  o = RunCli({"--home", h, "update", "--from", "2023-08-01", "--to", "2023-08-31"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("与数据清单不符"), std::string::npos) << o.err;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/MainForm.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <chrono>
 
+#include "net/ui/UpdateForm.h"
 #include "base/ProgramHome.h"
 #include "base/Progress.h"
 #include "app/ui/AboutForm.h"
@@ -206,7 +208,11 @@ void TfrmMain::AddKeyboardAccess() {
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setShortcuts(sequences);
 }
 
-TfrmMain::~TfrmMain() { pd::SetPastDrawsSource({}); }
+TfrmMain::~TfrmMain() {
+  pd::SetPastDrawsSource({});
+  stampStop_ = true;
+  if (stampCheck_.joinable()) stampCheck_.join();
+}
 
 void TfrmMain::BuildWorkMenus() {
   const auto menuBefore = [this](QMenu* before, const char* name, const char* caption) {
@@ -249,7 +255,8 @@ void TfrmMain::BuildWorkMenus() {
   auto* tools = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"));
   QMenu* data = menuBefore(tools, "mnuData", "数据");
   const std::pair<const char*, const char*> dataEntries[] = {
-      {"actIssueDownload", "期号开奖数据下载"}, {"actIssueData", "开奖记录维护"},
+      {"actIssueDownload", "期号开奖数据下载"}, {"actOddsMediaDownload", "媒体赔率数据下载"},
+      {"actIssueData", "开奖记录维护"},
       {"actFixtureData", "对阵表维护"},         {"actOddsData", "赔率数据维护"},
       {"actMediaData", "媒体数据维护"},         {"actTeamMap", "球队地图"},
       {"actHistoryStat", "历史数据统计"},       {"actStatChart", "数据统计图表"},
@@ -279,6 +286,10 @@ void TfrmMain::BuildWorkMenus() {
     }
   };
   enable("actHistoryStat", [this] { RecalcHistory(); });
+  enable("actIssueDownload", [this] { DownloadIssueData(); });
+  enable("actOddsMediaDownload", [this] { DownloadOddsMedia(); });
+  enable("actGameUpdate", [this] { RunFeedScript(false); });
+  enable("actLeagueUpdate", [this] { RunFeedScript(true); });
   enable("actStatChart", [this] {
     if (!dbOpen_) return;
     TfrmHisStat::ShowOn(this, &lotIssue_, *ini_, CurrentIssue(), -1, &dm_);
@@ -1045,6 +1056,132 @@ void TfrmMain::Startup(const QStringList& arguments) {
   if (!file.empty() && LoadSchemeFrom(Q(file)) && file == last) schemeFile_.clear();
   cbxIssue_->setFocus();
   modified_ = false;
+  // Later, beside the window: whether the data service has news.
+  QTimer::singleShot(2000, this, [this] { CheckDataStamp(); });
+}
+
+pd::net::TFeedAccess TfrmMain::FeedAccess() const {
+  pd::net::TFeedAccess feed;
+  const std::string probed = pd::net::BaseAddress();
+  feed.baseAddress = probed.empty() ? config_.dataServer : probed;
+  if (!feed.baseAddress.empty() && !feed.baseAddress.ends_with('/')) feed.baseAddress += '/';
+  feed.feedKeyHex = config_.feedPublicKey;
+  feed.options = pd::net::TNetOptions::FromConfig(config_);
+  return feed;
+}
+
+pd::TDBIniFile* TfrmMain::UserStore() {
+  if (user_) return user_.get();
+  userDb_ = pd::net::OpenUserStore(config_.kvPassPhrase);
+  if (!userDb_->IsOpen()) {
+    pd::ui::Messenger().Error(Q(userDb_->LastError()));
+    userDb_.reset();
+    return nullptr;
+  }
+  user_ = userDb_->GetIniFile(pd::net::kUserStoreName);
+  return user_.get();
+}
+
+void TfrmMain::CheckDataStamp() {
+  // The feed's stamp is asked for once a run, on a thread of its own.
+  pd::net::TFeedAccess feed = FeedAccess();
+  if (stampCheck_.joinable() || feed.baseAddress.empty()) return;
+  feed.options.stop = &stampStop_;
+  feed.options.connectTimeoutMs = std::min(feed.options.connectTimeoutMs, 5'000L);
+  feed.options.totalTimeoutMs = std::min(feed.options.totalTimeoutMs, 10'000L);
+  stampCheck_ = std::thread([this, feed] {
+    const std::optional<std::int64_t> stamp = pd::net::FetchServerStamp(feed);
+    if (!stamp || stampStop_) return;
+    QMetaObject::invokeMethod(this, [this, value = *stamp] { DataStampArrived(value); }, Qt::QueuedConnection);
+  });
+}
+
+void TfrmMain::DataStampArrived(std::int64_t serverStamp) {
+  if (updating_ || !dbOpen_ || serverStamp <= 0) return;
+  pd::TDBIniFile* user = UserStore();
+  if (user == nullptr || pd::net::StoredDataStamp(*user) >= serverStamp) return;
+  if (pd::ui::Messenger().AskTitled(U(pd::net::kUpdateQuestionTitle), U(pd::net::kUpdateQuestion)))
+    DownloadIssueData();
+}
+
+void TfrmMain::DownloadIssueData() {
+  if (!dbOpen_ || updating_) return;
+  pd::TDBIniFile* user = UserStore();
+  if (user == nullptr) return;
+  updating_ = true;
+  const std::string connection = dm_.ConnectionText();
+  const pd::net::TFeedAccess feed = FeedAccess();
+  auto message = std::make_shared<std::string>();
+  auto summary = std::make_shared<pd::net::TUpdateSummary>();
+  pd::base::Job job;
+  job.work = [this, connection, feed, user, message, summary] {
+    Progress()->SetText("正在下载期号开奖数据，请稍等 ...");
+    pd::TdmLottery dm;
+    if (!dm.Open(connection)) {
+      *message = dm.LastError();
+      return false;
+    }
+    pd::net::TDataUpdate update(dm, *user, feed);
+    const bool ok = update.Run(Progress(), *message);
+    *summary = update.Summary();
+    return ok;
+  };
+  const bool ok = RunJob(std::move(job));
+  updating_ = false;
+  if (!ok) {
+    if (!pd::base::CancelFlag().load()) pd::ui::Messenger().Error(Q(*message));
+    return;
+  }
+  ShowIssues();
+  const auto count = [&summary](int type) {
+    const auto found = summary->delivered.find(type);
+    return QString::number(found == summary->delivered.end() ? 0 : found->second);
+  };
+  pd::ui::Messenger().Info(U("数据更新完毕：期号 %1，对阵 %2，赔率 %3，媒体推荐 %4。")
+                               .arg(count(2), count(5), count(4), count(3)));
+}
+
+void TfrmMain::DownloadOddsMedia() {
+  if (!dbOpen_) return;
+  pd::TDBIniFile* user = UserStore();
+  if (user == nullptr) return;
+  const std::string newest = lotIssue_.GetLastMediaIssue();
+  const auto end = newest.empty() ? std::nullopt : lotIssue_.GetEndTime(newest);
+  TfrmUpdate window(this, dm_.ConnectionText(), *user, FeedAccess(), end ? pd::FormatDbDate(*end) : std::string());
+  window.exec();
+  ShowIssues();
+}
+
+void TfrmMain::RunFeedScript(bool leagues) {
+  if (!dbOpen_) return;
+  if (leagues && !pd::net::ServiceAvailable()) {
+    pd::ui::Messenger().Warn(U(pd::net::kServiceBusy));
+    return;
+  }
+  const std::string connection = dm_.ConnectionText();
+  const pd::net::TFeedAccess feed = FeedAccess();
+  auto message = std::make_shared<std::string>();
+  auto executed = std::make_shared<int>(0);
+  pd::base::Job job;
+  job.work = [this, connection, feed, leagues, message, executed] {
+    Progress()->SetText(leagues ? "下载数据" : "正在更新彩票玩法，请稍等 ...");
+    pd::TdmLottery dm;
+    if (!dm.Open(connection)) {
+      *message = dm.LastError();
+      return false;
+    }
+    return pd::net::RunScriptUpdate(dm, feed, leagues ? "data/zc/match.sql" : "data/zc/LotRule.sql", Progress(),
+                                    *executed, *message);
+  };
+  const bool ok = RunJob(std::move(job));
+  if (!ok && pd::base::CancelFlag().load()) return;
+  if (!ok && !message->empty()) {
+    pd::ui::Messenger().Error(Q(*message));
+  } else if (*executed < 1) {
+    pd::ui::Messenger().Warn(U(leagues ? pd::net::kLeaguesFailed : pd::net::kRulesFailed));
+  } else {
+    pd::ui::Messenger().Info(U(leagues ? pd::net::kLeaguesDone : pd::net::kRulesDone));
+  }
 }
 
 bool TfrmMain::QuerySave() {

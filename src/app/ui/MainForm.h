@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "verify/ui/BatchFltForms.h"
@@ -19,6 +21,7 @@
 #include "data/unt_LotIssue.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
+#include "net/unt_DataUpdate.h"
 #include "net/unt_WebAccess.h"
 
 class QCheckBox;
@@ -82,6 +85,15 @@ class TfrmMain : public TfrmMainBase {
   void SlotSettings(int number);
   void CommBatchAssistant();
   void RecalcHistory();  // "历史数据统计"
+  // The data service: "期号开奖数据下载", "媒体赔率数据下载", "彩票玩法更新",
+  // "联赛对阵比分更新", and the start-up reminder.
+  void DownloadIssueData();
+  void DownloadOddsMedia();
+  void RunFeedScript(bool leagues);
+  void CheckDataStamp();
+  void DataStampArrived(std::int64_t serverStamp);
+  pd::net::TFeedAccess FeedAccess() const;
+  pd::TDBIniFile* UserStore();
   void OpenBatchFilter(bool ofBatches);  // "批量方案过滤" / "批量批量方案过滤"
   TfrmBaseBatchFlt::TRunAnswer RunBatch(const pd::TBatchList& list, bool ofBatches);
   void CommAssistant(int row);  // a common row's label: the filter assistant  // "↓批量过滤助手" of the common panel
@@ -165,5 +177,10 @@ class TfrmMain : public TfrmMainBase {
   QComboBox* cbxTotalErr2_;
   QPushButton* btnFilter_;
   QLabel* stpChip_;
+  std::unique_ptr<pd::TDbIni> userDb_;  // the "user" store, opened on first use
+  std::unique_ptr<pd::TDBIniFile> user_;
+  bool updating_ = false;               // an issue data download is running
+  std::atomic<bool> stampStop_{false};
+  std::thread stampCheck_;              // the reminder's request; joined in the destructor
   pd::net::TBaseAddressProbe probe_;  // last: stopped first when the window goes
 };

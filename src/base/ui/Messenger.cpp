@@ -16,13 +16,18 @@ IMessenger* current = nullptr;
 
 QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, MessageTitle(), text, buttons, QApplication::activeWindow());
+                                    QMessageBox::StandardButton defaultButton, const QString& title = MessageTitle()) {
+  QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 }  // namespace
+
+bool MessageBoxMessenger::AskTitled(const QString& title, const QString& text) {
+  return ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, title) ==
+         QMessageBox::Yes;
+}
 
 QString MessageTitle() { return QString::fromUtf8("系统提示"); }
 

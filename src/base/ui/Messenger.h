@@ -25,6 +25,11 @@ class IMessenger {
   virtual void Error(const QString& text) = 0;
   // A Yes/No question; true for Yes.
   virtual bool Ask(const QString& text) = 0;
+  // The same under a title of its own (a test's messenger just answers it).
+  virtual bool AskTitled(const QString& title, const QString& text) {
+    (void)title;
+    return Ask(text);
+  }
   // A Yes/No/Cancel question.
   enum class Reply { Yes, No, Cancel };
   virtual Reply AskYesNoCancel(const QString& text) = 0;
@@ -37,6 +42,7 @@ class MessageBoxMessenger : public IMessenger {
   void Warn(const QString& text) override;
   void Error(const QString& text) override;
   bool Ask(const QString& text) override;
+  bool AskTitled(const QString& title, const QString& text) override;
   Reply AskYesNoCancel(const QString& text) override;
 };
 
