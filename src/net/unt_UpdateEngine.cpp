@@ -70,7 +70,10 @@ bool TUpdateEngine::Run(int /*flags*/, base::IProgressSink* progress, const std:
   std::optional<std::pair<TDateTime, TDateTime>> range = range_;
   if (!range && firstRunTo_) {
     TDateTime first{};
-    if (ParseDbDateTime(index.value("first", std::string()), first)) range = std::pair{first, *firstRunTo_};
+    // At least a month and a day back, so that the year types (asked for
+    // only over ranges longer than a month) bring the issues too.
+    if (ParseDbDateTime(index.value("first", std::string()), first))
+      range = std::pair{std::min(first, *firstRunTo_ - std::chrono::days{32}), *firstRunTo_};
   }
 
   std::int64_t total = 0, done = 0;

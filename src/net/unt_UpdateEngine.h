@@ -48,7 +48,8 @@ class TUpdateEngine {
   // what the program lacks.
   void SetRange(TDateTime from, TDateTime to) { range_ = std::pair{from, to}; }
   // With no range set and this flag set, the range runs from the index's
-  // "first" date to `to`: a first update brings everything the feed holds.
+  // "first" date (or 32 days before `to` when that is earlier) to `to`: a
+  // first update brings everything the feed holds.
   void SetFirstRun(TDateTime to) { firstRunTo_ = to; }
 
   // Fetches the index and every wanted delivery, in the index's order. The
