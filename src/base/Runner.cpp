@@ -20,7 +20,7 @@ std::mutex logMutex;
 void ReportFailure(const std::string& message) {
   ExceptionInfo info = DescribeCurrentException();
   SetLastRunMessage("对不起，操作失败：" + message);
-  LogError(ClipboardText(info));
+  LogException(info);
 }
 
 // Runs one step; an exception becomes the failure report and a false result.
@@ -112,6 +112,18 @@ void LogError(const std::string& text) {
     if (log << entry << std::flush) return;
   }
   std::fputs(entry.c_str(), stderr);
+}
+
+void LogException(const ExceptionInfo& info) {
+  LogError(ClipboardText(info));
+  std::string entry = FormatDateTime(std::chrono::system_clock::now()) + " | " + info.exceptionClass + ": " +
+                      info.exceptionMessage;
+  for (const std::string& frame : info.stack) entry += " | " + frame;
+  for (char& c : entry)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::lock_guard lock(logMutex);
+  if (ProgramHome().empty()) return;
+  std::ofstream(Path("stack.log"), std::ios::app | std::ios::binary) << entry << "\n";
 }
 
 }  // namespace pd::base

@@ -66,5 +66,9 @@ bool RunJobHere(const Job& job);
 // Appends "date time | text" to error.log in the program home, or writes it to
 // stderr when there is no home yet or the log cannot be opened.
 void LogError(const std::string& text);
+// The report of an exception: the whole text in error.log (as LogError) and
+// its call stack in stack.log ("date time | class: message | frame | frame …").
+struct ExceptionInfo;
+void LogException(const ExceptionInfo& info);
 
 }  // namespace pd::base

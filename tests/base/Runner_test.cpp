@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -89,6 +91,10 @@ TEST_F(RunnerTest, ExceptionInWorkIsReportedAndFinishStillRuns) {
   EXPECT_NE(log.find(" | "), std::string::npos);
   EXPECT_NE(log.find("Exception class: std::runtime_error"), std::string::npos) << log;
   EXPECT_NE(log.find("Exception message: 磁盘已满"), std::string::npos) << log;
+  // The call stack goes to stack.log, one line per exception.
+  const std::string stack = ReadFile(scratch_.Path() / "stack.log");
+  EXPECT_NE(stack.find(" | std::runtime_error: 磁盘已满 | "), std::string::npos) << stack;
+  EXPECT_EQ(std::count(stack.begin(), stack.end(), '\n'), 1) << stack;
 }
 
 TEST_F(RunnerTest, ExceptionInOtherStepsIsReportedToo) {

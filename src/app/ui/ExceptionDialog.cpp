@@ -96,7 +96,7 @@ void ShowReport(const pd::base::ExceptionInfo& info) {
 void LogAndTerminate() {
   if (std::current_exception()) {
     const pd::base::ExceptionInfo info = pd::base::DescribeCurrentException();
-    pd::base::LogError(pd::base::ClipboardText(info));
+    pd::base::LogException(info);
   }
   if (previousTerminate != nullptr) previousTerminate();
   std::abort();
@@ -245,7 +245,7 @@ bool ExceptionHandlerInstalled() { return handlerOn.load(); }
 
 void ReportException(pd::base::ExceptionInfo info) {
   if (!OnGuiThreadNow()) {
-    pd::base::LogError(pd::base::ClipboardText(info));
+    pd::base::LogException(info);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [info = std::move(info)]() mutable {
@@ -256,7 +256,7 @@ void ReportException(pd::base::ExceptionInfo info) {
     return;
   }
   AddGuiDetails(info);
-  pd::base::LogError(pd::base::ClipboardText(info));
+  pd::base::LogException(info);
   ShowReport(info);
 }
 
