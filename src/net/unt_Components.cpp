@@ -111,7 +111,7 @@ bool EnsureMatrixLibrary(const std::string& folder, const std::string& baseAddre
   TFeedKey key{};
   if (!ParseFeedKey(feedKeyHex, key, message)) return false;
   if (baseAddress.empty()) {
-    message = "对不起，尚未设置数据服务的地址（zc.ini 的 [SYSTEM] 节中的 DataServer）！";
+    message = kNoServerMessage;
     return false;
   }
   const std::string url = baseAddress + (baseAddress.ends_with('/') ? "" : "/") + kMatrixArchivePath;

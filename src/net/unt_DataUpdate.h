@@ -44,8 +44,6 @@ inline constexpr char kLeaguesFailed[] =
     "对不起，更新联赛对阵及比分数据失败！\r\n可能您的联赛对阵及比分数据已经更新，或者服务器未提供最新数据下载！";
 inline constexpr char kLeaguesDone[] = "恭喜，联赛对阵及比分数据更新成功！";
 inline constexpr char kServiceBusy[] = "网络忙或数据服务器不可用，请稍后再试！";
-inline constexpr char kNoServerMessage[] =
-    "对不起，尚未设置数据服务的地址（zc.ini 的 [SYSTEM] 节中的 DataServer）！";
 
 // What every exchange with the feed needs.
 struct TFeedAccess {

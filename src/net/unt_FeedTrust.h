@@ -19,7 +19,8 @@ using TFeedKey = std::array<std::uint8_t, 32>;
 // When no key is set: how to set one.
 inline constexpr char kNoFeedKeyMessage[] =
     "对不起，尚未设置数据源的公钥，无法验证下载的数据！\r\n"
-    "请在 zc.ini 的 [SYSTEM] 节中设置 FeedPublicKey（数据源网站公布的 64 位十六进制公钥）。";
+    "请在“系统设置”的“网络配置”页填写数据源公钥（数据源网站公布的 64 位十六进制公钥），\r\n"
+    "或在 zc.ini 的 [SYSTEM] 节中设置 FeedPublicKey。";
 
 // The key of the setting; false with a message when it is empty or not 32 bytes of hex.
 bool ParseFeedKey(std::string_view hex, TFeedKey& key, std::string& message);

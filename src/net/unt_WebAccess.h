@@ -34,6 +34,10 @@ inline constexpr char kNetworkFailedMessage[] =
     "如果您通过局域网连接，请与局域网管理员联系确保数据下载权限！\r\n"
     "如果您安装了防火墙软件，请关闭后重试！";
 
+// When no data service is set.
+inline constexpr char kNoServerMessage[] =
+    "对不起，尚未设置数据服务的地址！\r\n请在“系统设置”的“网络配置”页填写主服务器地址（zc.ini 的 [SYSTEM] 节中的 DataServer）。";
+
 struct TNetOptions {
   enum class Proxy { System, None, Own };
   Proxy proxy = Proxy::System;

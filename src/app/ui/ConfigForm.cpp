@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -197,10 +198,35 @@ void TfrmBaseConfig::BuildNetworkPage(QWidget* page) {
 
   chkAutoUpdate_ = Named(new QCheckBox(Text("自动检测软件升级信息"), page), "chkAutoUpdate");
 
+  // The data service: its addresses and the key its files are signed with.
+  auto* feed = Named(new QGroupBox(Text("数据服务(&D)"), page), "grpDataServer");
+  edtDataServer_ = Named(new QLineEdit(feed), "edtDataServer");
+  edtDataServer2_ = Named(new QLineEdit(feed), "edtDataServer2");
+  edtFeedPublicKey_ = Named(new QLineEdit(feed), "edtFeedPublicKey");
+  edtDataServer_->setPlaceholderText(QStringLiteral("https://"));
+  edtDataServer2_->setPlaceholderText(QStringLiteral("https://"));
+  edtFeedPublicKey_->setPlaceholderText(Text("数据源网站公布的 64 位十六进制公钥"));
+  edtFeedPublicKey_->setMinimumWidth(420);
+  chkAllowPlainHttp_ = Named(new QCheckBox(Text("允许不加密的 http:// 连接（不安全，仅用于局域网）"), feed),
+                             "chkAllowPlainHttp");
+  auto* feedLayout = new QGridLayout(feed);
+  feedLayout->setContentsMargins(14, 12, 14, 14);
+  const std::pair<const char*, QLineEdit*> feedRows[] = {
+      {"主服务器地址：", edtDataServer_}, {"备用服务器地址：", edtDataServer2_}, {"数据源公钥：", edtFeedPublicKey_}};
+  int row = 0;
+  for (const auto& [caption, edit] : feedRows) {
+    auto* label = new QLabel(Text(caption), feed);
+    label->setBuddy(edit);
+    feedLayout->addWidget(label, row, 0);
+    feedLayout->addWidget(edit, row++, 1);
+  }
+  feedLayout->addWidget(chkAllowPlainHttp_, row, 0, 1, 2);
+
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(12);
   layout->addWidget(group);
+  layout->addWidget(feed);
   layout->addWidget(chkAutoUpdate_);
   layout->addStretch();
 }
@@ -227,6 +253,10 @@ void TfrmBaseConfig::ShowConfig(const pd::base::TConfig& config) {
   edtProxyIP_->setText(QString::fromStdString(config.edtProxyIP));
   edtProxyPort_->setText(QString::fromStdString(config.edtProxyPort));
   chkAutoUpdate_->setChecked(config.autoUpdate);
+  edtDataServer_->setText(QString::fromStdString(config.dataServer));
+  edtDataServer2_->setText(QString::fromStdString(config.dataServer2));
+  edtFeedPublicKey_->setText(QString::fromStdString(config.feedPublicKey));
+  chkAllowPlainHttp_->setChecked(config.allowPlainHttp);
   UpdateEnabled();
 }
 
@@ -248,12 +278,32 @@ pd::base::TConfig TfrmBaseConfig::ControlsConfig() const {
   config.rdbUseSysProxy = rdbUseSysProxy_->isChecked();
   config.rdbNotUseProxy = rdbNotUseProxy_->isChecked();
   config.autoUpdate = chkAutoUpdate_->isChecked();
+  config.dataServer = edtDataServer_->text().trimmed().toStdString();
+  config.dataServer2 = edtDataServer2_->text().trimmed().toStdString();
+  config.feedPublicKey = edtFeedPublicKey_->text().trimmed().toStdString();
+  config.allowPlainHttp = chkAllowPlainHttp_->isChecked();
   return config;
 }
 
 bool TfrmBaseConfig::Apply() {
   const pd::base::TConfig config = ControlsConfig();
   std::string message;
+  // A key that cannot be one is refused here rather than at the first update.
+  static const QRegularExpression hexKey(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  if (!config.feedPublicKey.empty() && !hexKey.match(QString::fromStdString(config.feedPublicKey)).hasMatch()) {
+    pageConfig_->setCurrentIndex(1);
+    edtFeedPublicKey_->setFocus();
+    pd::ui::Messenger().Error(Text("对不起，数据源公钥应为 64 位十六进制字符（0-9、a-f）！"));
+    return false;
+  }
+  for (const std::string& address : {config.dataServer, config.dataServer2}) {
+    const QString text = QString::fromStdString(address);
+    if (!address.empty() && !text.startsWith(QStringLiteral("https://")) && !text.startsWith(QStringLiteral("http://"))) {
+      pageConfig_->setCurrentIndex(1);
+      pd::ui::Messenger().Error(Text("对不起，数据服务器地址应以 https:// 开头！"));
+      return false;
+    }
+  }
   if (!pd::base::SaveConfig(config, ini_, message)) {
     pd::ui::Messenger().Error(QString::fromStdString(message));
     return false;

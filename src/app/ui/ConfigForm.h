@@ -77,6 +77,10 @@ class TfrmBaseConfig : public QDialog {
   QLabel* lblProxyPort_;
   QLineEdit* edtProxyPort_;
   QCheckBox* chkAutoUpdate_;
+  QLineEdit* edtDataServer_;
+  QLineEdit* edtDataServer2_;
+  QLineEdit* edtFeedPublicKey_;
+  QCheckBox* chkAllowPlainHttp_;
 };
 
 // The window the program opens from "系统设置".

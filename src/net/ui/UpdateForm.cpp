@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -31,7 +32,10 @@ class BarSink : public pd::base::IProgressSink {
   explicit BarSink(QProgressBar* bar) : bar_(bar) {}
   void SetMaximum(std::int64_t maximum) override {
     maximum_ = maximum;
-    QMetaObject::invokeMethod(bar_, [bar = bar_, maximum] { if (bar) bar->setMaximum(static_cast<int>(maximum)); });
+    // A bar of no files stays empty rather than turning into a busy bar.
+    QMetaObject::invokeMethod(bar_, [bar = bar_, maximum] {
+      if (bar) bar->setMaximum(static_cast<int>(std::max<std::int64_t>(maximum, 1)));
+    });
   }
   std::int64_t Maximum() const override { return maximum_; }
   std::int64_t Position() const override { return position_; }

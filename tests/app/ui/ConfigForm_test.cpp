@@ -121,6 +121,9 @@ class ConfigFormTest : public QObject {
     Control<QLineEdit>(form, "edtProxyIP")->setText("10.0.0.8");
     Control<QLineEdit>(form, "edtProxyPort")->setText("3128");
     Control<QCheckBox>(form, "chkAutoUpdate")->setChecked(false);
+    Control<QLineEdit>(form, "edtDataServer")->setText(" https://feed.example.org/ ");
+    Control<QLineEdit>(form, "edtFeedPublicKey")->setText(QString(64, QLatin1Char('a')));
+    Control<QCheckBox>(form, "chkAllowPlainHttp")->setChecked(true);
     Click(form, "btnApply");
     QVERIFY(form.isVisible());
 
@@ -137,6 +140,9 @@ class ConfigFormTest : public QObject {
     expected.edtProxyPort = "3128";
     expected.rdbUseSysProxy = false;
     expected.autoUpdate = false;
+    expected.dataServer = "https://feed.example.org/";
+    expected.feedPublicKey = std::string(64, 'a');
+    expected.allowPlainHttp = true;
     QVERIFY(announced.has_value());
     QVERIFY(*announced == expected);
 
@@ -155,6 +161,30 @@ class ConfigFormTest : public QObject {
     QCOMPARE(State(Control(again, "pageConfig")), QStringLiteral("1"));
     QVERIFY(Control(again, "edtProxyIP")->isEnabled());
     QVERIFY(!Control(again, "edtRedoTimes")->isEnabled());
+  }
+
+  void aKeyOrAnAddressThatCannotBeOneIsRefused() {
+    const struct {
+      const char* control;
+      const char* text;
+      const char* message;
+    } cases[] = {
+        {"edtFeedPublicKey", "abc", "64 位十六进制"},
+        {"edtFeedPublicKey", "zz", "64 位十六进制"},
+        {"edtDataServer", "ftp://feed.example.org/", "https://"},
+        {"edtDataServer2", "feed.example.org", "https://"},
+    };
+    for (const auto& c : cases) {
+      pd::ui::ScriptedMessenger messenger;
+      pd::ui::ScopedMessenger scope(messenger);
+      pd::TExtIniFile ini(IniPath().toStdString());
+      TfrmConfig form(ini);
+      Control<QLineEdit>(form, c.control)->setText(QString::fromUtf8(c.text));
+      Click(form, "btnApply");
+      QCOMPARE(messenger.Texts(pd::ui::ScriptedMessenger::Kind::Error).size(), 1);
+      QVERIFY2(messenger.Texts(pd::ui::ScriptedMessenger::Kind::Error)[0].contains(QString::fromUtf8(c.message)), c.text);
+      QVERIFY(!QFile::exists(IniPath()));
+    }
   }
 
   void okAppliesAndCloses() {
