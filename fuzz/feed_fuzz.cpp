@@ -1,7 +1,8 @@
 // Feeds one input to the readers of what the data service sends: the matrix
 // archive ("Matrix.zip"), a signed manifest (the input signed here with a key
 // of the run, so that the JSON reader is reached) and the statement
-// normalisation of its scripts.
+// normalisation of its scripts, the update engine's index and deliveries, and
+// the odds and media file list.
 //
 // Promises checked: an archive lands nothing but "mtxa.dll", "mtxb.dll",
 // "mtxc.dll" in its folder, and nothing at all unless it is accepted; every
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "FuzzSupport.h"
 #include "data/AdoBaseDM.h"
 #include "net/unt_Components.h"
+#include "net/unt_DataUpdate.h"
 #include "net/unt_FeedTrust.h"
+#include "net/unt_UpdateEngine.h"
 
 namespace fs = std::filesystem;
 using pd::fuzz::Broken;
@@ -53,7 +57,7 @@ void CheckManifest(std::string_view bytes) {
   std::vector<pd::net::TManifestEntry> entries;
   if (pd::net::ReadSignedManifest(bytes, signature, key, entries, message)) {
     for (const auto& entry : entries)
-      if (!pd::net::SafeFeedName(entry.name) || entry.size < 0) Broken("a manifest entry out of bounds", entry.name);
+      if (!pd::net::FeedFileName(entry.name) || entry.size < 0) Broken("a manifest entry out of bounds", entry.name);
   } else if (!entries.empty()) {
     Broken("a refused manifest gave entries");
   }
@@ -99,6 +103,36 @@ void CheckNormalize(std::string_view bytes) {
   if (QuotedValues(once) != QuotedValues(Trimmed(bytes))) Broken("normalising changed a quoted value", once);
 }
 
+// The update engine over the input as its index and as every delivery: it
+// asks only for its own files, and hands on only what a delivery holds.
+void CheckEngine(std::string_view bytes) {
+  static const std::regex asked(R"((index|t[0-9]+_[0-9A-Za-z]{1,16})\.json)");
+  pd::net::TUpdateEngine engine;
+  engine.SetGameType(11);
+  engine.SetParamHandler([](int type, bool, pd::TDateTime, pd::TDateTime) {
+    return type % 2 == 0 ? std::string("2024001\r2024\rx y\r../a\r") : std::string();
+  });
+  engine.SetFetchHandler([bytes](const std::string& name, std::string& out, std::string&) {
+    if (!std::regex_match(name, asked)) Broken("the engine asked for a file of another name", name);
+    out.assign(bytes);
+    return true;
+  });
+  engine.SetDataHandler([bytes](int, const std::string&, const std::string& text, std::string&) {
+    if (text.size() > bytes.size()) Broken("a delivery larger than its file");
+    return true;
+  });
+  std::string message;
+  if (!engine.Run(0, nullptr, nullptr, message) && message.empty()) Broken("the engine failed without a message");
+}
+
+void CheckFileList(std::string_view bytes) {
+  std::vector<pd::net::TUpdateFile> rows;
+  const bool listed = pd::net::ParseFileList(std::string(bytes), rows);
+  if (!listed && !rows.empty()) Broken("an answer that is no list gave rows");
+  for (const auto& row : rows)
+    if (row.url.size() > bytes.size() || row.localPath.size() > bytes.size()) Broken("a row longer than its list");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,5 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckArchive(bytes);
   CheckManifest(bytes);
   CheckNormalize(bytes);
+  CheckEngine(bytes);
+  CheckFileList(bytes);
   return 0;
 }

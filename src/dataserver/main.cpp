@@ -141,8 +141,10 @@ std::string FileList(const fs::path& root, const std::string& publicUrl, const s
   std::string rows;
   if (manifest.is_object() && manifest.contains("files") && manifest["files"].is_array()) {
     for (const nlohmann::json& file : manifest["files"]) {
-      if (!file.is_object() || !file.contains("date") || !file["date"].is_string()) continue;
-      const std::string name = file.value("name", std::string());
+      if (!file.is_object() || !file.contains("date") || !file["date"].is_string() || !file.contains("name") ||
+          !file["name"].is_string())
+        continue;
+      const std::string name = file["name"].get<std::string>();
       const std::string date = file["date"].get<std::string>();
       if (date < from || date > to) continue;
       const int type = name.starts_with("Data/SQL/")          ? 1

@@ -543,13 +543,14 @@ bool RunOddsMediaUpdate(TdmLottery& dm, TDBIniFile& user, const TFeedAccess& fee
 }
 
 bool RunScriptUpdate(TdmLottery& dm, const TFeedAccess& feed, const std::string& path, base::IProgressSink* progress,
-                     int& executed, std::string& message) {
+                     int& executed, std::string& message, const std::function<void()>& downloaded) {
   executed = 0;
   TManifest manifest;
   if (!FetchManifest(feed, manifest, message)) return false;
   std::string bytes;
   if (!FetchListed(feed, manifest, path, bytes, message)) return false;
   const std::vector<std::string> statements = ScriptStatements(base::DecodeFileText(bytes));
+  if (downloaded) downloaded();
   if (progress != nullptr) progress->SetMaximum(static_cast<std::int64_t>(statements.size()));
   if (statements.empty()) return true;
   if (!dm.ExecServerScript(statements, message)) return false;

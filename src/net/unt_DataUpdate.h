@@ -145,8 +145,9 @@ bool RunOddsMediaUpdate(TdmLottery& dm, TDBIniFile& user, const TFeedAccess& fee
 
 // "彩票玩法更新" (data/zc/LotRule.sql) and "联赛对阵比分下载" (data/zc/match.sql):
 // the signed script run all or nothing. `executed` is the number of
-// statements run; fewer than one is a failed update.
+// statements run; fewer than one is a failed update. `downloaded` (may be
+// empty) is called between the download and the run.
 bool RunScriptUpdate(TdmLottery& dm, const TFeedAccess& feed, const std::string& path, base::IProgressSink* progress,
-                     int& executed, std::string& message);
+                     int& executed, std::string& message, const std::function<void()>& downloaded = {});
 
 }  // namespace pd::net

@@ -22,6 +22,16 @@ std::vector<std::string> StringList(const nlohmann::json& value) {
   return out;
 }
 
+// A field of an object when it has that type, else the default.
+long long IntField(const nlohmann::json& object, const char* name, long long defaultValue) {
+  const auto found = object.find(name);
+  return found != object.end() && found->is_number_integer() ? found->get<long long>() : defaultValue;
+}
+std::string TextField(const nlohmann::json& object, const char* name, const std::string& defaultValue) {
+  const auto found = object.find(name);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : defaultValue;
+}
+
 // A key may only name a file of its own: letters and digits.
 bool PlainKey(const std::string& key) {
   if (key.empty() || key.size() > 16) return false;
@@ -56,23 +66,23 @@ bool TUpdateEngine::Run(int /*flags*/, base::IProgressSink* progress, const std:
   std::string bytes;
   if (!fetch_("index.json", bytes, message)) return false;
   const nlohmann::json index = nlohmann::json::parse(bytes, nullptr, false);
-  if (!index.is_object() || index.value("format", 0) != 1 || !index.contains("types") ||
+  if (!index.is_object() || IntField(index, "format", 0) != 1 || !index.contains("types") ||
       !index["types"].is_array()) {
     message = "对不起，数据源的数据索引格式错误（index.json）！";
     return false;
   }
-  if (index.value("game", 0) != game_) {
+  if (IntField(index, "game", 0) != game_) {
     message = "对不起，数据源提供的不是本彩种的数据！";
     return false;
   }
-  if (index.contains("stamp") && index["stamp"].is_number_integer()) stamp_ = index["stamp"].get<std::int64_t>();
+  stamp_ = IntField(index, "stamp", 0);
 
   std::optional<std::pair<TDateTime, TDateTime>> range = range_;
   if (!range && firstRunTo_) {
     TDateTime first{};
     // At least a month and a day back, so that the year types (asked for
     // only over ranges longer than a month) bring the issues too.
-    if (ParseDbDateTime(index.value("first", std::string()), first))
+    if (ParseDbDateTime(TextField(index, "first", ""), first))
       range = std::pair{std::min(first, *firstRunTo_ - std::chrono::days{32}), *firstRunTo_};
   }
 
@@ -82,11 +92,12 @@ bool TUpdateEngine::Run(int /*flags*/, base::IProgressSink* progress, const std:
     progress->SetPosition(0);
   }
   for (const nlohmann::json& entry : index["types"]) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_number_integer()) {
+    const long long typeNumber = entry.is_object() ? IntField(entry, "type", -1) : -1;
+    if (typeNumber < 0 || typeNumber > 99) {
       message = "对不起，数据源的数据索引格式错误（index.json）！";
       return false;
     }
-    const int type = entry["type"].get<int>();
+    const int type = static_cast<int>(typeNumber);
     const std::vector<std::string> held = StringList(entry.value("keys", nlohmann::json::array()));
     const std::unordered_set<std::string> heldSet(held.begin(), held.end());
     const std::string param =
@@ -108,12 +119,12 @@ bool TUpdateEngine::Run(int /*flags*/, base::IProgressSink* progress, const std:
       const std::string name = "t" + std::to_string(type) + "_" + key + ".json";
       if (!fetch_(name, bytes, message)) return false;
       const nlohmann::json delivery = nlohmann::json::parse(bytes, nullptr, false);
-      if (!delivery.is_object() || delivery.value("type", -1) != type || delivery.value("key", std::string()) != key ||
+      if (!delivery.is_object() || IntField(delivery, "type", -1) != type || TextField(delivery, "key", "") != key ||
           !delivery.contains("text") || !delivery["text"].is_string()) {
         message = "对不起，数据源的数据文件格式错误（" + name + "）！";
         return false;
       }
-      const std::string issue = delivery.value("issue", key);
+      const std::string issue = TextField(delivery, "issue", key);
       if (!data_(type, issue, delivery["text"].get<std::string>(), message)) {
         message = "对不起，数据文件 " + name + " 未能更新：" + message;
         return false;

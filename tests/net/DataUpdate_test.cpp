@@ -15,6 +15,7 @@
 #include "data/unt_LotIssue.h"
 #include "net/unt_DataUpdate.h"
 #include "net/unt_FeedTrust.h"
+#include "net/unt_UpdateEngine.h"
 
 using namespace pd;
 using namespace pd::net;
@@ -350,4 +351,38 @@ TEST_F(DataUpdateTest, TheReminderStamp) {
   feed.Serve();
   EXPECT_EQ(FetchServerStamp(feed.Access()), 77);
   EXPECT_EQ(FetchServerStamp({"http://127.0.0.1:1/", "", {}}), std::nullopt);
+}
+
+TEST(UpdateEngine, AnIndexOfTheWrongShapeIsRefusedWithAMessage) {
+  const struct {
+    const char* index;
+    const char* expected;
+  } cases[] = {
+      {"not json", "index.json"},
+      {R"({"format":"1","game":11,"types":[]})", "index.json"},
+      {R"({"format":1,"game":"11","types":[]})", "本彩种"},
+      {R"({"format":1,"game":11,"types":{}})", "index.json"},
+      {R"({"format":1,"game":11,"types":[{"type":"2"}]})", "index.json"},
+      {R"({"format":1,"game":11,"types":[{"type":500}]})", "index.json"},
+      {R"({"format":1,"game":11,"types":[{"type":2,"keys":["2024001"]}]})", "t2_2024001.json"},
+  };
+  for (const auto& c : cases) {
+    TUpdateEngine engine;
+    engine.SetGameType(11);
+    engine.SetParamHandler([](int, bool, TDateTime, TDateTime) { return std::string("2024001\r"); });
+    engine.SetFetchHandler([&c](const std::string& name, std::string& bytes, std::string&) {
+      // Every delivery has the wrong type of "key".
+      bytes = name == "index.json" ? c.index : R"({"type":2,"key":2024001,"text":"x"})";
+      return true;
+    });
+    int delivered = 0;
+    engine.SetDataHandler([&delivered](int, const std::string&, const std::string&, std::string&) {
+      ++delivered;
+      return true;
+    });
+    std::string message;
+    EXPECT_FALSE(engine.Run(0, nullptr, nullptr, message)) << c.index;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.index << " " << message;
+    EXPECT_EQ(delivered, 0);
+  }
 }

@@ -1164,14 +1164,16 @@ void TfrmMain::RunFeedScript(bool leagues) {
   auto executed = std::make_shared<int>(0);
   pd::base::Job job;
   job.work = [this, connection, feed, leagues, message, executed] {
-    Progress()->SetText(leagues ? "下载数据" : "正在更新彩票玩法，请稍等 ...");
+    // Two steps: the download, then the statements.
+    Progress()->SetText(leagues ? "第 1 步，共 2 步：下载数据" : "正在下载彩票玩法数据，请稍等 ...");
     pd::TdmLottery dm;
     if (!dm.Open(connection)) {
       *message = dm.LastError();
       return false;
     }
-    return pd::net::RunScriptUpdate(dm, feed, leagues ? "data/zc/match.sql" : "data/zc/LotRule.sql", Progress(),
-                                    *executed, *message);
+    return pd::net::RunScriptUpdate(
+        dm, feed, leagues ? "data/zc/match.sql" : "data/zc/LotRule.sql", nullptr, *executed, *message,
+        [this, leagues] { Progress()->SetText(leagues ? "第 2 步，共 2 步：更新数据" : "正在更新彩票玩法，请稍等 ..."); });
   };
   const bool ok = RunJob(std::move(job));
   if (!ok && pd::base::CancelFlag().load()) return;

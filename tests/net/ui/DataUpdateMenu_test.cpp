@@ -53,6 +53,7 @@ struct Feed {
     files["data/xml/index.json"] =
         nlohmann::json{{"format", 1}, {"game", 11}, {"stamp", 5}, {"first", DaysFromNow(-10)}, {"types", types}}.dump();
     files["data/zc/LotRule.sql"] = "insert or replace into BetInfo (BetID, BetName) values (7, 'x')\r\n";
+    files["data/zc/match.sql"] = "insert or replace into FT_Teams (TeamID, TeamName) values (5, 'Genoa')\r\n";
     files["Data/PL/" + issue + ".pl"] = odds;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [name, bytes] : files)
@@ -64,6 +65,7 @@ struct Feed {
     service.Add("/manifest.json.sig", signature);
     for (const auto& [name, bytes] : files) service.Add("/" + name, bytes);
     service.Add("/since", R"({"s":5})");
+    service.Add("/status", "ok");
     const std::string pl = "Data/PL/" + issue + ".pl";
     service.AddMade("/data/zc/Update2.asp", [pl](const std::string& base) {
       return "<?xml version=\"1.0\"?><DATAPACKET><ROWDATA><ROW DataType=\"4\" UpdateURL=\"" + base + pl +
@@ -142,6 +144,12 @@ class DataUpdateMenuTest : public QObject {
     Trigger(window, "actGameUpdate");
     QCOMPARE(messenger.Texts(Kind::Info).last(), U("恭喜，彩票玩法在线升级成功！"));
     QCOMPARE(Count("SELECT COUNT(*) FROM BetInfo WHERE BetID = 7"), 1LL);
+
+    // The league matches need the service found by the start-up probe.
+    QTRY_VERIFY(pd::net::ServiceAvailable());
+    Trigger(window, "actLeagueUpdate");
+    QCOMPARE(messenger.Texts(Kind::Info).last(), U("恭喜，联赛对阵及比分数据更新成功！"));
+    QCOMPARE(Count("SELECT COUNT(*) FROM FT_Teams WHERE TeamName = 'Genoa'"), 1LL);
 
     // The odds and media window: the custom range, "开始更新", then closed.
     QString listed;
