@@ -25,12 +25,8 @@ namespace {
 constexpr char kDatesFile[] = "feed-dates.json";
 
 bool ReadAll(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return true;
+  std::string message;
+  return base::ReadFileBytes(file.string(), bytes, message);
 }
 
 std::string Quote(std::string_view text) {

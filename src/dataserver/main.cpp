@@ -24,12 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ReadAll(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  bytes = s.str();
-  return true;
+  std::string message;
+  return pd::base::ReadFileBytes(file.string(), bytes, message);
 }
 
 int Fail(const std::string& message) {
