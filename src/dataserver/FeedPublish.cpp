@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -98,6 +99,47 @@ bool IssueFile(const fs::path& file, const std::string& extension, std::string& 
   if (file.extension() != extension) return false;
   issue = file.stem().string();
   return ValidIssueNumber(issue);
+}
+
+// The rules, the matrix library, a release and the notices.
+bool PublishOtherParts(const fs::path& root, const TPublishSources& sources,
+                       const std::function<bool(const std::string&, const char*)>& copy, std::string& message) {
+  std::error_code error;
+  if (!copy(sources.rules, "data/zc/LotRule.sql") || !copy(sources.matrix, "down/zc/Matrix.zip")) return false;
+
+  if (!sources.release.empty()) {
+    std::string bytes;
+    if (!ReadAll(sources.release, bytes)) {
+      message = "cannot read " + sources.release;
+      return false;
+    }
+    const std::string name = "down/release/" + fs::path(sources.release).filename().string();
+    if (!copy(sources.release, name.c_str())) return false;
+    std::string day = sources.releaseTime;
+    if (day.empty()) {
+      const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+      char text[16];
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+      day = text;
+    }
+    const nlohmann::json config{{"time", day},          {"version", sources.releaseVersion},
+                                {"file", name},         {"size", bytes.size()},
+                                {"sha256", net::Sha256Hex(bytes)}, {"page", sources.releasePage}};
+    fs::create_directories(root / "cfg", error);
+    if (!base::WriteFileAtomic((root / "cfg/updater.zc").string(), config.dump(1), message)) return false;
+  }
+  if (!sources.notices.empty()) {
+    for (const auto& entry : fs::directory_iterator(sources.notices, error)) {
+      if (!entry.is_regular_file()) continue;
+      if (!copy(entry.path().string(), ("notices/" + entry.path().filename().string()).c_str())) return false;
+    }
+    if (error) {
+      message = "cannot read the folder " + sources.notices;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -207,9 +249,22 @@ bool BuildFeed(const std::string& rootText, const TPublishSources& sources, std:
   };
   if (!readFolder(sources.odds, ".pl", true) || !readFolder(sources.media, ".zsm", false)) return false;
 
-  // The issue data, written afresh.
-  const fs::path xml = root / "data/xml";
   std::error_code error;
+  const auto copy = [&](const std::string& from, const char* to) {
+    if (from.empty()) return true;
+    std::string bytes;
+    if (!ReadAll(from, bytes)) {
+      message = "cannot read " + from;
+      return false;
+    }
+    fs::create_directories((root / to).parent_path(), error);
+    return base::WriteFileAtomic((root / to).string(), bytes, message);
+  };
+  // The issue data, written afresh when the sources give issues; kept as it
+  // is when only other parts are published.
+  if (sources.results.empty() && sources.fixtures.empty() && sources.odds.empty() && sources.media.empty())
+    return PublishOtherParts(root, sources, copy, message);
+  const fs::path xml = root / "data/xml";
   fs::remove_all(xml, error);
   fs::create_directories(xml, error);
   for (const char* folder : {"Data/PL", "Data/MT"}) fs::create_directories(root / folder, error);
@@ -270,17 +325,7 @@ bool BuildFeed(const std::string& rootText, const TPublishSources& sources, std:
       !base::WriteFileAtomic((root / kDatesFile).string(), dates.dump(1), message))
     return false;
 
-  const auto copy = [&](const std::string& from, const char* to) {
-    if (from.empty()) return true;
-    std::string bytes;
-    if (!ReadAll(from, bytes)) {
-      message = "cannot read " + from;
-      return false;
-    }
-    fs::create_directories((root / to).parent_path(), error);
-    return base::WriteFileAtomic((root / to).string(), bytes, message);
-  };
-  return copy(sources.rules, "data/zc/LotRule.sql") && copy(sources.matrix, "down/zc/Matrix.zip");
+  return PublishOtherParts(root, sources, copy, message);
 }
 
 std::int64_t ReadFeedStamp(const std::string& root) {
@@ -345,6 +390,11 @@ bool SignFeed(const std::string& rootText, const std::string& secretHex, std::in
   if (!base::WriteFileAtomic((root / "manifest.json").string(), manifest, message) || !sign(root / "manifest.json"))
     return false;
   if (fs::is_regular_file(root / "down/zc/Matrix.zip") && !sign(root / "down/zc/Matrix.zip")) return false;
+  // The update configurations: what they name is checked by size and hash.
+  for (const auto& entry : fs::directory_iterator(root / "cfg", error))
+    if (entry.is_regular_file() && entry.path().filename().string().starts_with("updater.") &&
+        entry.path().extension() != ".sig" && !sign(entry.path()))
+      return false;
   count = static_cast<int>(files.size());
   return true;
 }

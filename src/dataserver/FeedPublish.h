@@ -9,6 +9,9 @@
 //   odds and media download lists by date;
 // - "data/zc/LotRule.sql", "data/zc/match.sql": the rules and league scripts;
 // - "down/zc/Matrix.zip" (with its own ".sig");
+// - "cfg/updater.zc" (+ ".sig"): the update configuration, naming the release
+//   file under "down/release/" with its size and SHA-256;
+// - "notices/": "msg.json", "ad.txt" and the pictures it names;
 // - "manifest.json" and "manifest.json.sig": every file above with its size,
 //   SHA-256 and date, the feed's data stamp, signed with the feed's key.
 #pragma once
@@ -29,6 +32,12 @@ struct TPublishSources {
   std::string media;     // a folder of "<issue>.zsm" files
   std::string rules;     // the rules script
   std::string matrix;    // "Matrix.zip"
+  // A release of the program: its file, version, day ("yyyy-mm-dd", today
+  // when empty) and the page that tells about it.
+  std::string release, releaseVersion, releaseTime, releasePage;
+  // A folder with the notices: "msg.json" (text notices) and "ad.txt" (the
+  // picture list) with its pictures.
+  std::string notices;
 };
 
 struct TPublishReport {

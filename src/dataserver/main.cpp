@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,23 @@ int Serve(const ServeOptions& options) {
   httplib::Server& server = *owned;
   const bool tls = !options.tlsCert.empty();
   server.Get("/status", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+  // The service time, the notices and the picture list.
+  server.Get("/data/soft/SoftOpen.asp", [](const httplib::Request&, httplib::Response& r) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    r.set_content(std::string("time=") + text + "\r\n", "text/plain; charset=utf-8");
+  });
+  server.Get("/cfg/msg", [root](const httplib::Request&, httplib::Response& r) {
+    std::string bytes;
+    r.set_content(ReadAll(root / "notices/msg.json", bytes) ? bytes : "[]", "application/json; charset=utf-8");
+  });
+  server.Get("/data/ad/softad.asp", [root](const httplib::Request&, httplib::Response& r) {
+    std::string bytes;
+    r.set_content(ReadAll(root / "notices/ad.txt", bytes) ? bytes : "", "text/plain; charset=utf-8");
+  });
   server.Get("/since", [root](const httplib::Request&, httplib::Response& r) {
     r.set_content(nlohmann::json{{"s", pd::feed::ReadFeedStamp(root.string())}}.dump(), "application/json");
   });
@@ -239,6 +257,13 @@ int main(int argc, char** argv) {
   publish->add_option("--media", sources.media, "a folder of media files <issue>.zsm");
   publish->add_option("--rules", sources.rules, "the lottery rules script (data/zc/LotRule.sql)");
   publish->add_option("--matrix", sources.matrix, "the matrix library archive (down/zc/Matrix.zip)");
+  publish->add_option("--release", sources.release, "a release of the program (down/release/, announced in "
+                                                    "cfg/updater.zc with its size and SHA-256)");
+  publish->add_option("--release-version", sources.releaseVersion, "the release's version");
+  publish->add_option("--release-time", sources.releaseTime, "the release's day, yyyy-mm-dd (default today)");
+  publish->add_option("--release-page", sources.releasePage, "the page that tells about the release");
+  publish->add_option("--notices", sources.notices, "a folder of notices: msg.json (text notices), ad.txt (the "
+                                                    "picture list) and its pictures");
 
   std::string seasons, out, leagues = "E0,E1,D1,I1,SP1,F1";
   auto* makeIssues = app.add_subcommand("make-issues", "turn the weekends of season CSV files into issues of 14 "
@@ -265,7 +290,8 @@ int main(int argc, char** argv) {
   if (*makeIssues) return MakeIssues(seasons, out, leagues);
   if (*publish) {
     const bool build = !sources.results.empty() || !sources.fixtures.empty() || !sources.seasons.empty() || !sources.odds.empty() ||
-                       !sources.media.empty() || !sources.rules.empty() || !sources.matrix.empty();
+                       !sources.media.empty() || !sources.rules.empty() || !sources.matrix.empty() ||
+                       !sources.release.empty() || !sources.notices.empty();
     return Publish(root, keyFile, sources, build);
   }
   return Serve(serveOptions);
