@@ -11,6 +11,7 @@
 #include "data/LotAdoDM.h"
 #include "net/unt_Components.h"
 #include "net/unt_DataUpdate.h"
+#include "net/unt_SoftUpdate.h"
 #include "net/unt_WebAccess.h"
 
 namespace pd::cli {
@@ -167,6 +168,37 @@ void RegisterUpdateCommands(CLI::App& app, CommandResult& result) {
       ->callback(script("data/zc/LotRule.sql", net::kRulesFailed, net::kRulesDone));
   update->add_subcommand("leagues", "bring in the league matches and scores (data/zc/match.sql)")
       ->callback(script("data/zc/match.sql", net::kLeaguesFailed, net::kLeaguesDone));
+
+  auto* check = update->add_subcommand("check", "ask the data service for a newer release of the program (its "
+                                                "signed update configuration); --download fetches and checks it");
+  auto downloadTo = std::make_shared<std::string>();
+  check->add_option("--download", *downloadTo, "folder to download a newer release into (never installed)");
+  check->callback([o, downloadTo, &result] {
+    base::TConfig config;
+    net::TFeedAccess feed;
+    if (!Prepare(*o, config, feed, result.code)) return;
+    net::TUpdateOffer offer;
+    std::string message;
+    if (!net::FetchUpdateOffer(feed, offer, message)) {
+      result.code = Fail(message);
+      return;
+    }
+    const bool newer = net::IsNewer(offer, net::ReleaseDate());
+    std::cout << "newest: " << offer.version << " (" << offer.time << ")\nthis build: " << net::kAppVersion << " ("
+              << net::ReleaseDate() << ")\nnewer: " << (newer ? "yes" : "no") << '\n';
+    if (!newer) {
+      std::cout << PlainLines(net::kNoUpdate) << '\n';
+      return;
+    }
+    if (!offer.page.empty()) std::cout << "page: " << offer.page << '\n';
+    if (downloadTo->empty()) return;
+    std::string path;
+    if (!net::DownloadRelease(feed, offer, *downloadTo, path, message)) {
+      result.code = Fail(message);
+      return;
+    }
+    std::cout << "downloaded and verified: " << path << '\n';
+  });
 
   auto* matrix = update->add_subcommand("matrix", "download the matrix library (Matrix.zip, signed by the feed) "
                                                   "into the home's Matrix folder when it is missing");

@@ -190,3 +190,45 @@ TEST(CliDataServer, IssueDataLeaguesRulesAndFilesFromPublishedSources) {
   EXPECT_EQ(o.code, 1);
   EXPECT_NE(o.err.find("与数据清单不符"), std::string::npos) << o.err;
 }
+
+// A release and notices published beside the issue data, which stays.
+TEST(CliDataServer, ReleaseAndNoticesArePublishedAndChecked) {
+  pd::test::ScratchFolder work;
+  const fs::path root = work.Path() / "feed", notices = work.Path() / "notices";
+  fs::create_directories(root / "data/xml");
+  fs::create_directories(notices);
+  std::ofstream(root / "data/xml/index.json", std::ios::binary) << R"({"format":1,"game":11,"types":[]})";
+  std::ofstream(work.Path() / "pooldesk_1.7_amd64.deb", std::ios::binary) << "release bytes";
+  std::ofstream(notices / "msg.json", std::ios::binary) << R"([{"msg":"新版发布"}])";
+  const std::string key = (work.Path() / "feed.key").string();
+  CliOutcome o = RunServer({"keygen", "--out", key});
+  ASSERT_EQ(o.code, 0) << o.out;
+  const std::string publicHex = o.out.substr(0, o.out.find('\n'));
+  o = RunServer({"publish", "--root", root.string(), "--key", key, "--release",
+                 (work.Path() / "pooldesk_1.7_amd64.deb").string(), "--release-version", "1.7", "--release-time",
+                 "2099-01-01", "--notices", notices.string()});
+  ASSERT_EQ(o.code, 0) << o.out;
+  EXPECT_TRUE(fs::exists(root / "data/xml/index.json"));
+  EXPECT_TRUE(fs::exists(root / "cfg/updater.zc.sig"));
+
+  ServerProcess server(root.string());
+  ASSERT_GT(server.Port(), 0);
+  httplib::Client client("127.0.0.1", server.Port());
+  const auto msg = client.Get("/cfg/msg?app=zc");
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(msg->body, R"([{"msg":"新版发布"}])");
+  const auto time = client.Get("/data/soft/SoftOpen.asp?softid=98&ver=1.6");
+  ASSERT_TRUE(time);
+  EXPECT_EQ(time->body.substr(0, 5), "time=");
+
+  pd::test::ScratchFolder home;
+  std::ofstream(home.Path() / "zc.ini", std::ios::binary)
+      << "[SYSTEM]\r\nDataServer=http://127.0.0.1:" << server.Port() << "/\r\nFeedPublicKey=" << publicHex
+      << "\r\nrdbUseSysProxy=0\r\n";
+  const std::string into = (work.Path() / "downloads").string();
+  o = RunCli({"--home", home.Path().string(), "update", "check", "--download", into});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("newest: 1.7 (2099-01-01)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("newer: yes"), std::string::npos) << o.out;
+  EXPECT_EQ(fs::file_size(fs::path(into) / "pooldesk_1.7_amd64.deb"), std::string("release bytes").size());
+}

@@ -179,6 +179,22 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   AddKeyboardAccess();
   // Which data service answers is found out beside the window, never before it.
   probe_.Start(config_.dataServer, config_.dataServer2, pd::net::TNetOptions::FromConfig(config_));
+  // The message panel with the text notices, and the picture panel.
+  pnlMsg_ = new QWidget(this);
+  pnlMsg_->setObjectName(QStringLiteral("pnlMsg"));
+  pnlMsg_->setFixedSize(360, 20);
+  adText_ = new TAdTextLink(pnlMsg_);
+  statusBar()->addPermanentWidget(pnlMsg_);
+  // The service's time, for the data update's reference date.
+  if (!config_.dataServer.empty()) {
+    pd::net::TFeedAccess feed = FeedAccess();
+    feed.options.stop = &besideStop_;
+    RunBeside([this, feed] {
+      const auto time = pd::net::FetchServiceTime(feed);
+      if (!time || besideStop_) return;
+      QMetaObject::invokeMethod(this, [this, value = *time] { serviceTime_ = value; }, Qt::QueuedConnection);
+    });
+  }
   ShowIssues();
   SelectionChanged();
   LoadWindowState();
@@ -210,9 +226,18 @@ void TfrmMain::AddKeyboardAccess() {
 
 TfrmMain::~TfrmMain() {
   pd::SetPastDrawsSource({});
-  stampStop_ = true;
-  if (stampCheck_.joinable()) stampCheck_.join();
+  besideStop_ = true;
+  for (std::thread& thread : beside_)
+    if (thread.joinable()) thread.join();
 }
+
+namespace {
+int startupTickMs = 9000;
+}  // namespace
+
+void TfrmMain::SetStartupTickMs(int ms) { startupTickMs = ms; }
+
+void TfrmMain::RunBeside(std::function<void()> work) { beside_.emplace_back(std::move(work)); }
 
 void TfrmMain::BuildWorkMenus() {
   const auto menuBefore = [this](QMenu* before, const char* name, const char* caption) {
@@ -290,6 +315,7 @@ void TfrmMain::BuildWorkMenus() {
   enable("actOddsMediaDownload", [this] { DownloadOddsMedia(); });
   enable("actGameUpdate", [this] { RunFeedScript(false); });
   enable("actLeagueUpdate", [this] { RunFeedScript(true); });
+  enable("actSoftUpdate", [this] { CheckSoftwareUpdate(true); });
   enable("actStatChart", [this] {
     if (!dbOpen_) return;
     TfrmHisStat::ShowOn(this, &lotIssue_, *ini_, CurrentIssue(), -1, &dm_);
@@ -1056,8 +1082,110 @@ void TfrmMain::Startup(const QStringList& arguments) {
   if (!file.empty() && LoadSchemeFrom(Q(file)) && file == last) schemeFile_.clear();
   cbxIssue_->setFocus();
   modified_ = false;
-  // Later, beside the window: whether the data service has news.
-  QTimer::singleShot(2000, this, [this] { CheckDataStamp(); });
+  // The notices of the service, beside the window.
+  pd::net::TFeedAccess feed = FeedAccess();
+  if (!feed.baseAddress.empty()) {
+    feed.options.stop = &besideStop_;
+    RunBeside([this, feed] {
+      const pd::net::TFetchAnswer answer =
+          pd::net::Get(feed.baseAddress + "cfg/msg?app=" + pd::net::kAppKey, feed.options);
+      std::vector<pd::net::TTextNotice> notices;
+      if (!answer.ok || besideStop_ || !pd::net::ParseTextNotices(answer.body, pd::net::kAppKey, notices)) return;
+      QMetaObject::invokeMethod(
+          this, [this, notices = std::move(notices)]() mutable { adText_->SetNotices(std::move(notices)); },
+          Qt::QueuedConnection);
+    });
+  }
+  // Later: the pictures, whether the data service has news, the software update.
+  startupTimer_ = new QTimer(this);
+  startupTimer_->setInterval(startupTickMs);
+  connect(startupTimer_, &QTimer::timeout, this, &TfrmMain::StartupTick);
+  startupTimer_->start();
+}
+
+void TfrmMain::StartupTick() {
+  ++startupTicks_;
+  if (startupTicks_ == 1) {
+    if (!kv_) kv_ = std::make_unique<pd::TKvDB>(config_.kvPassPhrase);
+    if (!kv_->Db().IsOpen()) return;
+    pd::TDBIniFile* store = &kv_->GetSysIni();
+    adImage_ = new TAdImage(this, store);
+    adImage_->setFixedSize(180, 20);
+    adImage_->hide();
+    statusBar()->addPermanentWidget(adImage_);
+    pd::net::TFeedAccess feed = FeedAccess();
+    feed.options.stop = &besideStop_;
+    RunBeside([this, feed, store] {
+      std::vector<pd::net::TPictureNotice> entries = pd::net::RefreshPictures(feed, *store);
+      if (besideStop_) return;
+      QMetaObject::invokeMethod(
+          this, [this, entries = std::move(entries)]() mutable { adImage_->SetEntries(std::move(entries)); },
+          Qt::QueuedConnection);
+    });
+  } else if (startupTicks_ == 2) {
+    CheckDataStamp();
+  } else {
+    startupTimer_->stop();
+    if (config_.autoUpdate) CheckSoftwareUpdate(false);
+  }
+}
+
+void TfrmMain::CheckSoftwareUpdate(bool fromMenu) {
+  pd::net::TFeedAccess feed = FeedAccess();
+  if (!fromMenu) {
+    if (feed.baseAddress.empty() || feed.feedKeyHex.empty()) return;
+    feed.options.stop = &besideStop_;
+    RunBeside([this, feed] {
+      pd::net::TUpdateOffer offer;
+      std::string message;
+      if (!pd::net::FetchUpdateOffer(feed, offer, message) || besideStop_) return;
+      QMetaObject::invokeMethod(this, [this, offer] { OfferArrived(offer, false); }, Qt::QueuedConnection);
+    });
+    return;
+  }
+  auto offer = std::make_shared<pd::net::TUpdateOffer>();
+  auto message = std::make_shared<std::string>();
+  pd::base::Job job;
+  job.work = [this, feed, offer, message] {
+    Progress()->SetText("正在检测软件升级信息，请稍等 ...");
+    return pd::net::FetchUpdateOffer(feed, *offer, *message);
+  };
+  if (RunJob(std::move(job))) {
+    OfferArrived(*offer, true);
+  } else if (!pd::base::CancelFlag().load()) {
+    pd::ui::Messenger().Error(Q(*message));
+  }
+}
+
+void TfrmMain::OfferArrived(const pd::net::TUpdateOffer& offer, bool fromMenu) {
+  if (!pd::net::IsNewer(offer, pd::net::ReleaseDate())) {
+    if (fromMenu) pd::ui::Messenger().Info(U(pd::net::kNoUpdate));
+    return;
+  }
+  if (pd::ui::Messenger().AskChoice(U(pd::net::kUpgradeTitle), U(pd::net::kUpgradeQuestion), U("升级"), U("稍候提醒")))
+    DownloadNewRelease(offer);
+}
+
+void TfrmMain::DownloadNewRelease(const pd::net::TUpdateOffer& offer) {
+  // The program never installs what it fetched: the checked file is left in
+  // the user's folder with word on how to install it.
+  const pd::net::TFeedAccess feed = FeedAccess();
+  const std::string folder = config_.defaultChipDir.empty() ? pd::base::Path("User") : config_.defaultChipDir;
+  auto path = std::make_shared<std::string>();
+  auto message = std::make_shared<std::string>();
+  pd::base::Job job;
+  job.work = [this, feed, offer, folder, path, message] {
+    Progress()->SetText("正在下载新版软件，请稍等 ...");
+    return pd::net::DownloadRelease(feed, offer, folder, *path, *message);
+  };
+  if (!RunJob(std::move(job))) {
+    if (!pd::base::CancelFlag().load()) pd::ui::Messenger().Error(Q(*message));
+    return;
+  }
+  QString text = U("新版软件 %1 已下载并通过校验：\r\n%2\r\n\r\n请退出本程序后用系统的软件包管理器安装，例如：\r\n"
+                   "sudo apt install %2").arg(Q(offer.version), Q(*path));
+  if (pd::net::OpenableLink(offer.page)) text += U("\r\n\r\n更新说明：%1").arg(Q(offer.page));
+  pd::ui::Messenger().Info(text);
 }
 
 pd::net::TFeedAccess TfrmMain::FeedAccess() const {
@@ -1085,13 +1213,14 @@ pd::TDBIniFile* TfrmMain::UserStore() {
 void TfrmMain::CheckDataStamp() {
   // The feed's stamp is asked for once a run, on a thread of its own.
   pd::net::TFeedAccess feed = FeedAccess();
-  if (stampCheck_.joinable() || feed.baseAddress.empty()) return;
-  feed.options.stop = &stampStop_;
+  if (stampAsked_ || feed.baseAddress.empty()) return;
+  stampAsked_ = true;
+  feed.options.stop = &besideStop_;
   feed.options.connectTimeoutMs = std::min(feed.options.connectTimeoutMs, 5'000L);
   feed.options.totalTimeoutMs = std::min(feed.options.totalTimeoutMs, 10'000L);
-  stampCheck_ = std::thread([this, feed] {
+  RunBeside([this, feed] {
     const std::optional<std::int64_t> stamp = pd::net::FetchServerStamp(feed);
-    if (!stamp || stampStop_) return;
+    if (!stamp || besideStop_) return;
     QMetaObject::invokeMethod(this, [this, value = *stamp] { DataStampArrived(value); }, Qt::QueuedConnection);
   });
 }
@@ -1114,7 +1243,8 @@ void TfrmMain::DownloadIssueData() {
   auto message = std::make_shared<std::string>();
   auto summary = std::make_shared<pd::net::TUpdateSummary>();
   pd::base::Job job;
-  job.work = [this, connection, feed, user, message, summary] {
+  const std::optional<pd::TDateTime> reference = serviceTime_;
+  job.work = [this, connection, feed, user, message, summary, reference] {
     Progress()->SetText("正在下载期号开奖数据，请稍等 ...");
     pd::TdmLottery dm;
     if (!dm.Open(connection)) {
@@ -1122,6 +1252,7 @@ void TfrmMain::DownloadIssueData() {
       return false;
     }
     pd::net::TDataUpdate update(dm, *user, feed);
+    if (reference) update.SetReference(*reference);
     const bool ok = update.Run(Progress(), *message);
     *summary = update.Summary();
     return ok;

@@ -5,9 +5,13 @@
 // files that carry them, start-up and shut-down.
 
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <thread>
 #include <string>
@@ -22,6 +26,8 @@
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "net/unt_DataUpdate.h"
+#include "net/unt_SoftUpdate.h"
+#include "net/ui/NoticeWidgets.h"
 #include "net/unt_WebAccess.h"
 
 class QCheckBox;
@@ -41,6 +47,8 @@ class TfrmMain : public TfrmMainBase {
 
  public:
   explicit TfrmMain(QWidget* parent = nullptr);
+  // The start-up timer's interval (9 s); tests shorten it.
+  static void SetStartupTickMs(int ms);
   ~TfrmMain() override;
 
   // The title of the window, also used in error reports.
@@ -92,6 +100,14 @@ class TfrmMain : public TfrmMainBase {
   void RunFeedScript(bool leagues);
   void CheckDataStamp();
   void DataStampArrived(std::int64_t serverStamp);
+  // "软件在线升级": from the menu with messages, from the start-up timer silently.
+  void CheckSoftwareUpdate(bool fromMenu);
+  void OfferArrived(const pd::net::TUpdateOffer& offer, bool fromMenu);
+  void DownloadNewRelease(const pd::net::TUpdateOffer& offer);
+  // The start-up timer: pictures, then the data reminder, then the update check.
+  void StartupTick();
+  // Runs work on a thread of its own, joined when the window goes.
+  void RunBeside(std::function<void()> work);
   pd::net::TFeedAccess FeedAccess() const;
   pd::TDBIniFile* UserStore();
   void OpenBatchFilter(bool ofBatches);  // "批量方案过滤" / "批量批量方案过滤"
@@ -180,7 +196,15 @@ class TfrmMain : public TfrmMainBase {
   std::unique_ptr<pd::TDbIni> userDb_;  // the "user" store, opened on first use
   std::unique_ptr<pd::TDBIniFile> user_;
   bool updating_ = false;               // an issue data download is running
-  std::atomic<bool> stampStop_{false};
-  std::thread stampCheck_;              // the reminder's request; joined in the destructor
+  bool stampAsked_ = false;             // the reminder's request is made once a run
+  std::optional<pd::TDateTime> serviceTime_;  // the service's time at start, when it answered
+  QTimer* startupTimer_ = nullptr;
+  int startupTicks_ = 0;
+  QWidget* pnlMsg_ = nullptr;           // the message panel of the status bar
+  TAdTextLink* adText_ = nullptr;
+  TAdImage* adImage_ = nullptr;
+  std::unique_ptr<pd::TKvDB> kv_;       // "kv.cfg": the pictures of the notices
+  std::atomic<bool> besideStop_{false};
+  std::vector<std::thread> beside_;     // RunBeside's threads; joined in the destructor
   pd::net::TBaseAddressProbe probe_;  // last: stopped first when the window goes
 };

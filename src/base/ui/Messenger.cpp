@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pd::ui {
 
@@ -27,6 +28,16 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
 bool MessageBoxMessenger::AskTitled(const QString& title, const QString& text) {
   return ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, title) ==
          QMessageBox::Yes;
+}
+
+bool MessageBoxMessenger::AskChoice(const QString& title, const QString& text, const QString& yes,
+                                    const QString& no) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+  QPushButton* yesButton = box.addButton(yes, QMessageBox::YesRole);
+  box.addButton(no, QMessageBox::NoRole);
+  box.setDefaultButton(yesButton);
+  box.exec();
+  return box.clickedButton() == yesButton;
 }
 
 QString MessageTitle() { return QString::fromUtf8("系统提示"); }

@@ -30,6 +30,12 @@ class IMessenger {
     (void)title;
     return Ask(text);
   }
+  // The same with buttons of their own captions (the first one means yes).
+  virtual bool AskChoice(const QString& title, const QString& text, const QString& yes, const QString& no) {
+    (void)yes;
+    (void)no;
+    return AskTitled(title, text);
+  }
   // A Yes/No/Cancel question.
   enum class Reply { Yes, No, Cancel };
   virtual Reply AskYesNoCancel(const QString& text) = 0;
@@ -43,6 +49,7 @@ class MessageBoxMessenger : public IMessenger {
   void Error(const QString& text) override;
   bool Ask(const QString& text) override;
   bool AskTitled(const QString& title, const QString& text) override;
+  bool AskChoice(const QString& title, const QString& text, const QString& yes, const QString& no) override;
   Reply AskYesNoCancel(const QString& text) override;
 };
 

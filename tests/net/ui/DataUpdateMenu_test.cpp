@@ -117,6 +117,8 @@ class DataUpdateMenuTest : public QObject {
     QVERIFY(ini.WriteString("SYSTEM", "DataServer", feed_.service.Base()));
     QVERIFY(ini.WriteString("SYSTEM", "FeedPublicKey", feed_.publicHex));
     QVERIFY(ini.WriteString("SYSTEM", "rdbUseSysProxy", "0"));
+    QVERIFY(ini.WriteString("SYSTEM", "autoupdate", "0"));
+    TfrmMain::SetStartupTickMs(300);
   }
   void cleanupTestCase() { pd::base::SetProgramHome(savedHome_); }
 
