@@ -46,6 +46,7 @@ void RegisterPrizeCommands(CLI::App& app, CommandResult& result);
 void RegisterDbCommands(CLI::App& app, CommandResult& result);
 void RegisterShrinkCommands(CLI::App& app, CommandResult& result);
 void RegisterUpdateCommands(CLI::App& app, CommandResult& result);
+void RegisterCloudCommands(CLI::App& app, CommandResult& result);
 
 // The global "--home" option as given; empty when it was not given.
 inline std::string& HomeOption() {

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   pd::cli::RegisterShrinkCommands(app, result);
   pd::cli::RegisterPrizeCommands(app, result);
   pd::cli::RegisterUpdateCommands(app, result);
+  pd::cli::RegisterCloudCommands(app, result);
 
   if (ReportUnknownCommand(app, argc, argv)) return pd::cli::kExitBadInput;
   try {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/TextCodec.h"
+#include "dataserver/CloudStore.h"
 #include "dataserver/FeedPublish.h"
 #include "dataserver/FeedSource.h"
 #include "net/unt_FeedTrust.h"
@@ -202,6 +203,35 @@ int Serve(const ServeOptions& options) {
   server.Get("/data/ad/softad.asp", [root](const httplib::Request&, httplib::Response& r) {
     std::string bytes;
     r.set_content(ReadAll(root / "notices/ad.txt", bytes) ? bytes : "", "text/plain; charset=utf-8");
+  });
+  // The cloud bets: every field arrives in a multipart form.
+  auto cloud = std::make_shared<pd::feed::TCloudStore>(root);
+  server.set_payload_max_length(12 << 20);
+  const auto field = [](const httplib::Request& request, const char* name) {
+    return request.has_file(name) ? request.get_file_value(name).content : std::string();
+  };
+  server.Post(R"(/code/uploader/[0-9A-Za-z_-]*)", [cloud, field](const httplib::Request& request,
+                                                                   httplib::Response& r) {
+    pd::feed::TCloudStore::TUpload upload{field(request, "lot"),   field(request, "mobile"),
+                                          field(request, "key"),   field(request, "issue"),
+                                          field(request, "note"),  field(request, "count"),
+                                          field(request, "money"), field(request, "hash"),
+                                          request.has_file("file") ? request.get_file_value("file").filename : "",
+                                          field(request, "file")};
+    r.set_content(cloud->Upload(upload).dump(), "application/json; charset=utf-8");
+  });
+  server.Post("/code/q", [cloud, field](const httplib::Request& request, httplib::Response& r) {
+    r.set_content(cloud->Query(field(request, "mobile"), field(request, "key")).dump(),
+                  "application/json; charset=utf-8");
+  });
+  server.Post(R"(/code/i/([0-9a-f]{16}))", [cloud, field](const httplib::Request& request, httplib::Response& r) {
+    std::string bytes;
+    if (!cloud->Download(field(request, "mobile"), field(request, "key"), request.matches[1], bytes)) {
+      r.status = 404;
+      r.set_content("not found", "text/plain");
+      return;
+    }
+    r.set_content(bytes, "application/octet-stream");
   });
   server.Get("/since", [root](const httplib::Request&, httplib::Response& r) {
     r.set_content(nlohmann::json{{"s", pd::feed::ReadFeedStamp(root.string())}}.dump(), "application/json");

@@ -125,7 +125,10 @@ bool CheckUrl(const std::string& url, const TNetOptions& options, std::string& m
   return false;
 }
 
-TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProgressSink* progress) {
+namespace {
+
+TFetchAnswer Perform(const std::string& url, const TNetOptions& options, base::IProgressSink* progress,
+                     const std::vector<TFormField>* form) {
   TFetchAnswer answer;
   if (!CheckUrl(url, options, answer.error)) return answer;
   if (options.proxy == TNetOptions::Proxy::Own && (options.proxyHost.empty() || options.proxyPort <= 0)) {
@@ -170,14 +173,28 @@ TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProg
     case TNetOptions::Proxy::System:
       break;  // libcurl reads http_proxy, https_proxy and no_proxy
   }
+  curl_mime* mime = nullptr;
+  if (form != nullptr) {
+    mime = curl_mime_init(curl);
+    for (const TFormField& field : *form) {
+      curl_mimepart* part = curl_mime_addpart(mime);
+      curl_mime_name(part, field.name.c_str());
+      curl_mime_data(part, field.value.data(), field.value.size());
+      if (!field.fileName.empty()) curl_mime_filename(part, field.fileName.c_str());
+      if (!field.contentType.empty()) curl_mime_type(part, field.contentType.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+  }
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
   curl_easy_cleanup(curl);
+  curl_mime_free(mime);
+  const char* method = form != nullptr ? "POST" : "GET";
 
   if (code == CURLE_OK && answer.status >= 200 && answer.status < 300) {
     answer.ok = true;
     answer.body = std::move(transfer.body);
-    LogTransfer(url, answer);
+    LogTransfer(url, answer, method);
     return answer;
   }
   if (code == CURLE_ABORTED_BY_CALLBACK) {
@@ -197,8 +214,18 @@ TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProg
   // The error log keeps libcurl's reason where the user gets the general message.
   TFetchAnswer logged = answer;
   if (answer.error == kNetworkFailedMessage) logged.error = curl_easy_strerror(code);
-  LogTransfer(url, logged);
+  LogTransfer(url, logged, method);
   return answer;
+}
+
+}  // namespace
+
+TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProgressSink* progress) {
+  return Perform(url, options, progress, nullptr);
+}
+
+TFetchAnswer PostForm(const std::string& url, const std::vector<TFormField>& fields, const TNetOptions& options) {
+  return Perform(url, options, nullptr, &fields);
 }
 
 std::string FetchText(const std::string& url, bool decode, const TNetOptions& options) {
@@ -314,7 +341,7 @@ void TBaseAddressProbe::Start(const std::string& primary, const std::string& sec
   });
 }
 
-void LogTransfer(const std::string& url, const TFetchAnswer& answer) {
+void LogTransfer(const std::string& url, const TFetchAnswer& answer, const char* method) {
   if (base::ProgramHome().empty()) return;
   static std::mutex mutex;
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -322,7 +349,7 @@ void LogTransfer(const std::string& url, const TFetchAnswer& answer) {
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string(stamp) + " | GET | " + LoggableUrl(url) + " | " + std::to_string(answer.status);
+  std::string line = std::string(stamp) + " | " + method + " | " + LoggableUrl(url) + " | " + std::to_string(answer.status);
   if (answer.ok) {
     line += " | " + std::to_string(answer.body.size()) + " bytes";
   } else {

@@ -70,6 +70,13 @@ bool CheckUrl(const std::string& url, const TNetOptions& options, std::string& m
 // maximum and the bytes received as its position.
 TFetchAnswer Get(const std::string& url, const TNetOptions& options, base::IProgressSink* progress = nullptr);
 
+// One field of a multipart form; with a file name it is sent as a file.
+struct TFormField {
+  std::string name, value, fileName, contentType;
+};
+// One POST of a multipart form (the fields in order), under the same rules as Get.
+TFetchAnswer PostForm(const std::string& url, const std::vector<TFormField>& fields, const TNetOptions& options);
+
 // The body as text: as received, or (decode) read as UTF-8 or GBK into the
 // program's UTF-8. Empty on any failure.
 std::string FetchText(const std::string& url, bool decode, const TNetOptions& options);
@@ -126,7 +133,7 @@ class TBaseAddressProbe {
 // address as LoggableUrl gives it, the status and the bytes) and "error.log"
 // (failures with their reason), fields separated by " | ". Nothing is written
 // while there is no program home. Never a query, a user name or a password.
-void LogTransfer(const std::string& url, const TFetchAnswer& answer);
+void LogTransfer(const std::string& url, const TFetchAnswer& answer, const char* method = "GET");
 
 // The address as it may be logged: scheme, host and path, no query, no user
 // information.

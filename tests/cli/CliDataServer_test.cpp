@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "ArchiveFixture.h"
+#include "DataServerProcess.h"
 #include "CliRunner.h"
 #include "base/ScratchFolder.h"
 
@@ -33,41 +34,6 @@ CliOutcome RunServer(const std::vector<std::string>& args) {
   outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }
-
-// The server in the background; its port from its first line.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::string& root) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {POOLDESK_DATASERVER, "serve", "--root", root, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, POOLDESK_DATASERVER, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-    close(fds[0]);
-    const size_t colon = line.rfind(':');
-    port_ = colon == std::string::npos ? 0 : std::stoi(line.substr(colon + 1));
-  }
-  ~ServerProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  int Port() const { return port_; }
-
- private:
-  pid_t pid_ = 0;
-  int port_ = 0;
-};
 
 }  // namespace
 
@@ -95,7 +61,7 @@ TEST(CliDataServer, PublishServeAndUpdateAnEmptyHome) {
   EXPECT_TRUE(fs::exists(root / "manifest.json.sig"));
   EXPECT_TRUE(fs::exists(root / "down/zc/Matrix.zip.sig"));
 
-  ServerProcess server(root.string());
+  pd::test::DataServerProcess server(root.string());
   ASSERT_GT(server.Port(), 0);
   httplib::Client client("127.0.0.1", server.Port());
   const struct {
@@ -150,7 +116,7 @@ TEST(CliDataServer, IssueDataLeaguesRulesAndFilesFromPublishedSources) {
   ASSERT_EQ(o.code, 0) << o.out;
   EXPECT_NE(o.out.find("issues 1, drawn 1, with fixtures 1, with odds 1, with media 1"), std::string::npos) << o.out;
 
-  ServerProcess server(root.string());
+  pd::test::DataServerProcess server(root.string());
   ASSERT_GT(server.Port(), 0);
   pd::test::ScratchFolder home;
   std::ofstream(home.Path() / "zc.ini", std::ios::binary)
@@ -211,7 +177,7 @@ TEST(CliDataServer, ReleaseAndNoticesArePublishedAndChecked) {
   EXPECT_TRUE(fs::exists(root / "data/xml/index.json"));
   EXPECT_TRUE(fs::exists(root / "cfg/updater.zc.sig"));
 
-  ServerProcess server(root.string());
+  pd::test::DataServerProcess server(root.string());
   ASSERT_GT(server.Port(), 0);
   httplib::Client client("127.0.0.1", server.Port());
   const auto msg = client.Get("/cfg/msg?app=zc");
@@ -231,4 +197,46 @@ TEST(CliDataServer, ReleaseAndNoticesArePublishedAndChecked) {
   EXPECT_NE(o.out.find("newest: 1.7 (2099-01-01)"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("newer: yes"), std::string::npos) << o.out;
   EXPECT_EQ(fs::file_size(fs::path(into) / "pooldesk_1.7_amd64.deb"), std::string("release bytes").size());
+}
+
+// Cloud bets through the real programs: put, list, get, and a wrong password.
+TEST(CliDataServer, CloudBetsRoundTrip) {
+  pd::test::ScratchFolder work;
+  const fs::path root = work.Path() / "feed";
+  fs::create_directories(root);
+  pd::test::DataServerProcess server(root.string());
+  ASSERT_GT(server.Port(), 0);
+  pd::test::ScratchFolder home;
+  std::ofstream(home.Path() / "zc.ini", std::ios::binary)
+      << "[SYSTEM]\r\nDataServer=http://127.0.0.1:" << server.Port() << "/\r\nrdbUseSysProxy=0\r\n";
+  const std::string bets = "31031031031031\r\n33333333333333\r\n";
+  std::ofstream(work.Path() / "bets.txt", std::ios::binary) << bets;
+  const std::string h = home.Path().string();
+  setenv("POOLDESK_CLOUD_PASSWORD", "s3cret", 1);
+  CliOutcome o = RunCli({"--home", h, "cloud", "put", (work.Path() / "bets.txt").string(), "--mobile", "13800138000",
+                         "--note", "周末", "--issue", "2024019"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "号码保存完毕!\n");
+  o = RunCli({"--home", h, "cloud", "list", "--mobile", "13800138000"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string row = o.out.substr(o.out.find('\n') + 1);
+  EXPECT_NE(row.find("\t2024019\t2\tbets.txt\t周末"), std::string::npos) << o.out;
+  const std::string id = row.substr(0, row.find('\t'));
+  const std::string out = (work.Path() / "got.txt").string();
+  o = RunCli({"--home", h, "cloud", "get", id, "--mobile", "13800138000", "-o", out});
+  ASSERT_EQ(o.code, 0) << o.err;
+  std::ifstream got(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), bets);
+  // The password never appears in an address of the log.
+  std::ifstream log(home.Path() / "info.log", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}).find("s3cret"), std::string::npos);
+
+  setenv("POOLDESK_CLOUD_PASSWORD", "wrong", 1);
+  o = RunCli({"--home", h, "cloud", "list", "--mobile", "13800138000"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("无法查询到方案"), std::string::npos) << o.err;
+  o = RunCli({"--home", h, "cloud", "get", id, "--mobile", "13800138000", "-o", out + "2"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_FALSE(fs::exists(out + "2"));
+  unsetenv("POOLDESK_CLOUD_PASSWORD");
 }

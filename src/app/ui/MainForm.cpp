@@ -31,6 +31,10 @@
 #include <functional>
 #include <chrono>
 
+#include "base/TempFolder.h"
+#include "base/TextCodec.h"
+#include "net/ui/CloudForms.h"
+#include "net/unt_CloudBets.h"
 #include "net/ui/UpdateForm.h"
 #include "base/ProgramHome.h"
 #include "base/Progress.h"
@@ -316,6 +320,21 @@ void TfrmMain::BuildWorkMenus() {
   enable("actGameUpdate", [this] { RunFeedScript(false); });
   enable("actLeagueUpdate", [this] { RunFeedScript(true); });
   enable("actSoftUpdate", [this] { CheckSoftwareUpdate(true); });
+  // The cloud bets, beside loading and saving the result set.
+  QMenu* result = ResultMenu();
+  QAction* firstSeparator = nullptr;
+  for (QAction* action : result->actions())
+    if (action->isSeparator()) {
+      firstSeparator = action;
+      break;
+    }
+  auto* share = new QAction(U("分享投注号码"), result);
+  share->setObjectName(QStringLiteral("actCloudSave"));
+  connect(share, &QAction::triggered, this, [this] { ShareBets(); });
+  auto* fetch = new QAction(U("云端号码"), result);
+  fetch->setObjectName(QStringLiteral("actCloudLoad"));
+  connect(fetch, &QAction::triggered, this, [this] { LoadCloudBets(); });
+  result->insertActions(firstSeparator, {fetch, share});
   enable("actStatChart", [this] {
     if (!dbOpen_) return;
     TfrmHisStat::ShowOn(this, &lotIssue_, *ini_, CurrentIssue(), -1, &dm_);
@@ -1128,6 +1147,33 @@ void TfrmMain::StartupTick() {
     startupTimer_->stop();
     if (config_.autoUpdate) CheckSoftwareUpdate(false);
   }
+}
+
+pd::TDBIniFile* TfrmMain::KvStore() {
+  if (!kv_) kv_ = std::make_unique<pd::TKvDB>(config_.kvPassPhrase);
+  return kv_->Db().IsOpen() ? &kv_->GetSysIni() : nullptr;
+}
+
+void TfrmMain::ShareBets() {
+  pd::TDBIniFile* user = UserStore();
+  if (user == nullptr) return;
+  TfrmCodeShare window(this, FeedAccess(), pd::net::InstallationId(*user), CurrentIssue(),
+                       CurrentSet().HasBets() ? CurrentSet().GetChipText("\r\n") + "\r\n" : std::string(),
+                       CurrentSet().BetTotal());
+  window.exec();
+}
+
+void TfrmMain::LoadCloudBets() {
+  TTfmToolsCodeShare window(this, FeedAccess(), KvStore());
+  if (window.exec() != QDialog::Accepted || window.Bets().empty()) return;
+  std::string message;
+  const std::string file = pd::base::TempFolderPath() + "/y.txt";
+  if (!pd::base::WriteFileAtomic(file, window.Bets(), message)) {
+    pd::ui::Messenger().Error(Q(message));
+    return;
+  }
+  pd::base::RegisterTempFile(file);
+  if (!LoadResultFrom(Q(file))) return;
 }
 
 void TfrmMain::CheckSoftwareUpdate(bool fromMenu) {

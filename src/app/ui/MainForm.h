@@ -102,6 +102,10 @@ class TfrmMain : public TfrmMainBase {
   void DataStampArrived(std::int64_t serverStamp);
   // "软件在线升级": from the menu with messages, from the start-up timer silently.
   void CheckSoftwareUpdate(bool fromMenu);
+  // "分享投注号码" and "云端号码".
+  void ShareBets();
+  void LoadCloudBets();
+  pd::TDBIniFile* KvStore();
   void OfferArrived(const pd::net::TUpdateOffer& offer, bool fromMenu);
   void DownloadNewRelease(const pd::net::TUpdateOffer& offer);
   // The start-up timer: pictures, then the data reminder, then the update check.
