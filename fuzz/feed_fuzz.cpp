@@ -2,7 +2,7 @@
 // archive ("Matrix.zip"), a signed manifest (the input signed here with a key
 // of the run, so that the JSON reader is reached) and the statement
 // normalisation of its scripts, the update engine's index and deliveries, and
-// the odds and media file list.
+// the odds and media file list, the cloud bets archive, the notices.
 //
 // Promises checked: an archive lands nothing but "mtxa.dll", "mtxb.dll",
 // "mtxc.dll" in its folder, and nothing at all unless it is accepted; every
@@ -18,7 +18,9 @@
 
 #include "FuzzSupport.h"
 #include "data/AdoBaseDM.h"
+#include "net/unt_CloudBets.h"
 #include "net/unt_Components.h"
+#include "net/unt_SoftUpdate.h"
 #include "net/unt_DataUpdate.h"
 #include "net/unt_FeedTrust.h"
 #include "net/unt_UpdateEngine.h"
@@ -133,6 +135,25 @@ void CheckFileList(std::string_view bytes) {
     if (row.url.size() > bytes.size() || row.localPath.size() > bytes.size()) Broken("a row longer than its list");
 }
 
+// The cloud bets archive: a text at most the limit, or a refusal with a message.
+void CheckCloudArchive(std::string_view bytes) {
+  std::string text, message;
+  if (pd::net::UnpackBets(bytes, text, message)) {
+    if (static_cast<std::int64_t>(text.size()) > pd::net::kMaxCloudText) Broken("a cloud text above the limit");
+  } else if (message.empty() || !text.empty()) {
+    Broken("a refused cloud archive without a message or with a text");
+  }
+}
+
+// Notices and the picture list: parsed without a crash, links checked.
+void CheckNotices(std::string_view bytes) {
+  std::vector<pd::net::TTextNotice> notices;
+  pd::net::ParseTextNotices(bytes, "zc", notices);
+  for (const auto& entry : pd::net::ParsePictureList(bytes))
+    if (entry.image.empty() || entry.name.find('/') != std::string::npos) Broken("a picture entry out of bounds");
+  pd::net::OpenableLink(std::string(bytes));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -142,5 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckNormalize(bytes);
   CheckEngine(bytes);
   CheckFileList(bytes);
+  CheckCloudArchive(bytes);
+  CheckNotices(bytes);
   return 0;
 }
