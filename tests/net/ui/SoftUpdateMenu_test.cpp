@@ -107,6 +107,10 @@ class SoftUpdateMenuTest : public QObject {
     QTRY_COMPARE(static_cast<int>(text->Notices().size()), 2);
     text->Step();
     QCOMPARE(text->text(), U("第一条通知"));
+    QCOMPARE(text->Link(), std::string("https://example.org/a"));
+    // It scrolls out to the left, then the next notice of this program comes.
+    for (int i = 0; i < 2000 && text->text() == U("第一条通知"); ++i) text->Step();
+    QCOMPARE(text->text(), U("第三条通知"));
     // The picture of the list is fetched, stored and shown.
     TAdImage* image = nullptr;
     QTRY_VERIFY((image = window.findChild<TAdImage*>(QStringLiteral("imgAd"))) != nullptr);
