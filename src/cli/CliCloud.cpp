@@ -44,21 +44,6 @@ std::string Password() {
   return line;
 }
 
-bool Prepare(base::TConfig& config, net::TFeedAccess& feed, int& code) {
-  std::string message;
-  if (!PrepareHome(message)) {
-    std::cerr << message << '\n';
-    code = kExitBadInput;
-    return false;
-  }
-  const TExtIniFile ini(base::Path("zc.ini"));
-  config = base::LoadConfig(ini);
-  feed.baseAddress = config.dataServer;
-  if (!feed.baseAddress.empty() && !feed.baseAddress.ends_with('/')) feed.baseAddress += '/';
-  feed.options = net::TNetOptions::FromConfig(config);
-  return true;
-}
-
 }  // namespace
 
 void RegisterCloudCommands(CLI::App& app, CommandResult& result) {
@@ -75,7 +60,7 @@ void RegisterCloudCommands(CLI::App& app, CommandResult& result) {
   put->callback([o, &result] {
     base::TConfig config;
     net::TFeedAccess feed;
-    if (!Prepare(config, feed, result.code)) return;
+    if (!PrepareFeed("", config, feed, result.code)) return;
     std::string bytes, message;
     if (!base::ReadFileBytes(o->file, bytes, message)) {
       result.code = Fail(message);
@@ -106,7 +91,7 @@ void RegisterCloudCommands(CLI::App& app, CommandResult& result) {
   list->callback([o, &result] {
     base::TConfig config;
     net::TFeedAccess feed;
-    if (!Prepare(config, feed, result.code)) return;
+    if (!PrepareFeed("", config, feed, result.code)) return;
     std::vector<net::TCloudEntry> entries;
     std::string message;
     if (!net::QueryBets(feed, o->mobile, Password(), "胜负彩", entries, message)) {
@@ -126,7 +111,7 @@ void RegisterCloudCommands(CLI::App& app, CommandResult& result) {
   get->callback([o, &result] {
     base::TConfig config;
     net::TFeedAccess feed;
-    if (!Prepare(config, feed, result.code)) return;
+    if (!PrepareFeed("", config, feed, result.code)) return;
     std::string text, message;
     if (!net::FetchBets(feed, o->mobile, Password(), o->id, text, message) ||
         !base::WriteFileAtomic(o->out, text, message)) {

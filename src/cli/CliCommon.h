@@ -10,6 +10,12 @@
 namespace pd {
 class TChipStream;
 class TdmLottery;
+namespace base {
+struct TConfig;
+}
+namespace net {
+struct TFeedAccess;
+}
 }
 
 namespace pd::cli {
@@ -46,6 +52,9 @@ void RegisterPrizeCommands(CLI::App& app, CommandResult& result);
 void RegisterDbCommands(CLI::App& app, CommandResult& result);
 void RegisterShrinkCommands(CLI::App& app, CommandResult& result);
 void RegisterUpdateCommands(CLI::App& app, CommandResult& result);
+// The home, its settings and the data service they name (or `server`);
+// false with the exit code set when the home cannot be used.
+bool PrepareFeed(const std::string& server, base::TConfig& config, net::TFeedAccess& feed, int& code);
 void RegisterCloudCommands(CLI::App& app, CommandResult& result);
 
 // The global "--home" option as given; empty when it was not given.

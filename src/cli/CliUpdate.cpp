@@ -29,8 +29,17 @@ int Fail(const std::string& message) {
   return kExitFound;
 }
 
-// The home, its settings and the feed they name (or --server).
 bool Prepare(const Options& o, base::TConfig& config, net::TFeedAccess& feed, int& code) {
+  return PrepareFeed(o.server, config, feed, code);
+}
+
+bool ParseDay(const std::string& text, TDateTime& day) {
+  return text.size() == 10 && ParseDbDateTime(text, day);
+}
+
+}  // namespace
+
+bool PrepareFeed(const std::string& server, base::TConfig& config, net::TFeedAccess& feed, int& code) {
   std::string message;
   if (!PrepareHome(message)) {
     std::cerr << message << '\n';
@@ -39,18 +48,12 @@ bool Prepare(const Options& o, base::TConfig& config, net::TFeedAccess& feed, in
   }
   const TExtIniFile ini(base::Path("zc.ini"));
   config = base::LoadConfig(ini);
-  feed.baseAddress = o.server.empty() ? config.dataServer : o.server;
+  feed.baseAddress = server.empty() ? config.dataServer : server;
   if (!feed.baseAddress.empty() && !feed.baseAddress.ends_with('/')) feed.baseAddress += '/';
   feed.feedKeyHex = config.feedPublicKey;
   feed.options = net::TNetOptions::FromConfig(config);
   return true;
 }
-
-bool ParseDay(const std::string& text, TDateTime& day) {
-  return text.size() == 10 && ParseDbDateTime(text, day);
-}
-
-}  // namespace
 
 void RegisterUpdateCommands(CLI::App& app, CommandResult& result) {
   auto o = std::make_shared<Options>();

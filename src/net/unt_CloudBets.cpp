@@ -14,11 +14,6 @@ namespace pd::net {
 
 namespace {
 
-std::string Joined(const std::string& base, const std::string& path) {
-  if (base.empty() || base.back() == '/') return base + path;
-  return base + "/" + path;
-}
-
 std::string TextOf(const nlohmann::json& object, const char* name) {
   const auto found = object.find(name);
   if (found == object.end()) return {};
@@ -168,7 +163,7 @@ bool UploadBets(const TFeedAccess& feed, const std::string& installation, const 
       {"hash", Sha1Hex(archive), "", ""},
       {"file", archive, archiveName, "application/x-zip-compressed"},
   };
-  const TFetchAnswer answer = PostForm(Joined(feed.baseAddress, "code/uploader/" + installation), fields, feed.options);
+  const TFetchAnswer answer = PostForm(JoinUrl(feed.baseAddress, "code/uploader/" + installation), fields, feed.options);
   if (!answer.ok && answer.body.empty()) return false;
   const nlohmann::json parsed = nlohmann::json::parse(answer.ok ? answer.body : std::string(), nullptr, false);
   if (!parsed.is_object()) return false;
@@ -195,7 +190,7 @@ bool QueryBets(const TFeedAccess& feed, const std::string& mobile, const std::st
   TNetOptions options = feed.options;
   options.maxBytes = 4 << 20;
   const TFetchAnswer answer =
-      PostForm(Joined(feed.baseAddress, "code/q"), {{"mobile", mobile, "", ""}, {"key", key, "", ""}}, options);
+      PostForm(JoinUrl(feed.baseAddress, "code/q"), {{"mobile", mobile, "", ""}, {"key", key, "", ""}}, options);
   const nlohmann::json parsed = nlohmann::json::parse(answer.ok ? answer.body : std::string(), nullptr, false);
   if (!parsed.is_object()) {
     message = kCloudQueryFailed;
@@ -238,7 +233,7 @@ bool FetchBets(const TFeedAccess& feed, const std::string& mobile, const std::st
     return false;
   }
   const TFetchAnswer answer =
-      PostForm(Joined(feed.baseAddress, "code/i/" + id), {{"mobile", mobile, "", ""}, {"key", key, "", ""}},
+      PostForm(JoinUrl(feed.baseAddress, "code/i/" + id), {{"mobile", mobile, "", ""}, {"key", key, "", ""}},
                feed.options);
   if (!answer.ok) {
     message = kCloudFetchFailed;

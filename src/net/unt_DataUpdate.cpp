@@ -21,11 +21,6 @@ namespace {
 
 using std::chrono::days;
 
-std::string Joined(const std::string& base, const std::string& path) {
-  if (base.empty() || base.back() == '/') return base + path;
-  return base + "/" + path;
-}
-
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -172,12 +167,12 @@ std::int64_t StoredDataStamp(const TDBIniFile& user) {
 bool FetchManifest(const TFeedAccess& feed, TManifest& manifest, std::string& message) {
   TFeedKey key{};
   if (!CheckFeed(feed, key, message)) return false;
-  const TFetchAnswer signature = Get(Joined(feed.baseAddress, "manifest.json.sig"), feed.options);
+  const TFetchAnswer signature = Get(JoinUrl(feed.baseAddress, "manifest.json.sig"), feed.options);
   if (!signature.ok) {
     message = signature.error;
     return false;
   }
-  const TFetchAnswer json = Get(Joined(feed.baseAddress, "manifest.json"), feed.options);
+  const TFetchAnswer json = Get(JoinUrl(feed.baseAddress, "manifest.json"), feed.options);
   if (!json.ok) {
     message = json.error;
     return false;
@@ -193,7 +188,7 @@ bool FetchEntry(const TFeedAccess& feed, const TManifestEntry* entry, const std:
     message = "对不起，数据清单中没有文件 " + name + "，已拒绝！";
     return false;
   }
-  const TFetchAnswer answer = Get(Joined(feed.baseAddress, name), feed.options);
+  const TFetchAnswer answer = Get(JoinUrl(feed.baseAddress, name), feed.options);
   if (!answer.ok) {
     message = answer.error;
     return false;
@@ -214,7 +209,7 @@ std::optional<std::int64_t> FetchServerStamp(const TFeedAccess& feed) {
   if (feed.baseAddress.empty()) return std::nullopt;
   TNetOptions options = feed.options;
   options.maxBytes = 4096;
-  const TFetchAnswer answer = Get(Joined(feed.baseAddress, "since?key=zc"), options);
+  const TFetchAnswer answer = Get(JoinUrl(feed.baseAddress, "since?key=zc"), options);
   if (!answer.ok) return std::nullopt;
   const nlohmann::json parsed = nlohmann::json::parse(answer.body, nullptr, false);
   if (!parsed.is_object() || !parsed.contains("s") || !parsed["s"].is_number_integer()) return 0;
@@ -448,7 +443,7 @@ bool RunOddsMediaUpdate(TdmLottery& dm, TDBIniFile& user, const TFeedAccess& fee
   result = {};
   TFeedKey key{};
   if (!CheckFeed(feed, key, message)) return false;
-  const std::string url = Joined(feed.baseAddress, "data/zc/Update2.asp?softid=98&LotID=11&UpdateStartDate=" + from +
+  const std::string url = JoinUrl(feed.baseAddress, "data/zc/Update2.asp?softid=98&LotID=11&UpdateStartDate=" + from +
                                                        "&UpdateEndDate=" + to + "&ver=1.6");
   const TFetchAnswer answer = Get(url, feed.options);
   if (!answer.ok) {

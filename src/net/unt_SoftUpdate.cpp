@@ -18,11 +18,6 @@ namespace pd::net {
 
 namespace {
 
-std::string Joined(const std::string& base, const std::string& path) {
-  if (base.empty() || base.back() == '/') return base + path;
-  return base + "/" + path;
-}
-
 // The "key=value" lines of an answer, keys and values trimmed.
 std::map<std::string, std::string> KeyValues(std::string_view text) {
   std::map<std::string, std::string> values;
@@ -70,7 +65,7 @@ std::optional<TDateTime> FetchServiceTime(const TFeedAccess& feed) {
   TNetOptions options = feed.options;
   options.maxBytes = 64 << 10;
   const TFetchAnswer answer = Get(
-      Joined(feed.baseAddress, std::string("data/soft/SoftOpen.asp?softid=") + kSoftId + "&ver=" + kAppVersion),
+      JoinUrl(feed.baseAddress, std::string("data/soft/SoftOpen.asp?softid=") + kSoftId + "&ver=" + kAppVersion),
       options);
   if (!answer.ok) return std::nullopt;
   return ParseServiceTime(answer.body);
@@ -110,7 +105,7 @@ bool FetchUpdateOffer(const TFeedAccess& feed, TUpdateOffer& offer, std::string&
   message.clear();
   for (const std::string& name : {std::string("cfg/updater.") + kAppKey + "." + kAppVersion,
                                   std::string("cfg/updater.") + kAppKey}) {
-    const TFetchAnswer json = Get(Joined(feed.baseAddress, name), options);
+    const TFetchAnswer json = Get(JoinUrl(feed.baseAddress, name), options);
     if (!json.ok) {
       if (message.empty()) message = json.error;
       continue;
@@ -118,7 +113,7 @@ bool FetchUpdateOffer(const TFeedAccess& feed, TUpdateOffer& offer, std::string&
     TUpdateOffer read;
     if (!ParseUpdateConfig(json.body, read)) continue;
     // Only a signed configuration counts: it names the file and its hash.
-    const TFetchAnswer signature = Get(Joined(feed.baseAddress, name + ".sig"), options);
+    const TFetchAnswer signature = Get(JoinUrl(feed.baseAddress, name + ".sig"), options);
     if (!signature.ok) {
       message = signature.error;
       return false;
@@ -143,7 +138,7 @@ bool DownloadRelease(const TFeedAccess& feed, const TUpdateOffer& offer, const s
   }
   TNetOptions options = feed.options;
   options.maxBytes = offer.size;
-  const TFetchAnswer answer = Get(Joined(feed.baseAddress, offer.file), options);
+  const TFetchAnswer answer = Get(JoinUrl(feed.baseAddress, offer.file), options);
   if (!answer.ok) {
     message = answer.error;
     return false;
@@ -231,13 +226,13 @@ std::vector<TPictureNotice> RefreshPictures(const TFeedAccess& feed, TDBIniFile&
   TNetOptions options = feed.options;
   options.maxBytes = 64 << 10;
   const TFetchAnswer answer = Get(
-      Joined(feed.baseAddress, std::string("data/ad/softad.asp?softid=") + kSoftId + "&ver=" + kAppVersion), options);
+      JoinUrl(feed.baseAddress, std::string("data/ad/softad.asp?softid=") + kSoftId + "&ver=" + kAppVersion), options);
   std::vector<TPictureNotice> entries = answer.ok ? ParsePictureList(answer.body) : std::vector<TPictureNotice>{};
   if (entries.empty()) return stored();
   options.maxBytes = kMaxPicture;
   bool all = true;
   for (TPictureNotice& entry : entries) {
-    const std::string url = entry.image.find("://") != std::string::npos ? entry.image : Joined(feed.baseAddress, entry.image);
+    const std::string url = entry.image.find("://") != std::string::npos ? entry.image : JoinUrl(feed.baseAddress, entry.image);
     const TFetchAnswer picture = Get(url, options);
     all = picture.ok && !picture.body.empty() && StorePicture(store, "ad", entry.name, picture.body) && all;
   }

@@ -303,6 +303,11 @@ std::string ProbeBaseAddress(const std::string& primary, const std::string& seco
 
 bool ServiceAvailable() { return Available().load(); }
 
+std::string JoinUrl(const std::string& base, const std::string& path) {
+  if (base.empty() || base.back() == '/') return base + path;
+  return base + "/" + path;
+}
+
 namespace {
 std::mutex& BaseMutex() {
   static std::mutex mutex;

@@ -104,6 +104,9 @@ bool TkvDownFile(const std::string& url, const std::string& file, const TNetOpti
 std::string ProbeBaseAddress(const std::string& primary, const std::string& secondary, const std::string& current,
                              const TNetOptions& options);
 
+// A path under a base address: "/" between them unless the base ends with one.
+std::string JoinUrl(const std::string& base, const std::string& path);
+
 // Whether a probe of this run found a data service answering "ok".
 bool ServiceAvailable();
 
