@@ -1157,9 +1157,10 @@ pd::TDBIniFile* TfrmMain::KvStore() {
 void TfrmMain::ShareBets() {
   pd::TDBIniFile* user = UserStore();
   if (user == nullptr) return;
-  TfrmCodeShare window(this, FeedAccess(), pd::net::InstallationId(*user), CurrentIssue(),
-                       CurrentSet().HasBets() ? CurrentSet().GetChipText("\r\n") + "\r\n" : std::string(),
-                       CurrentSet().BetTotal());
+  TfrmCodeShare window(
+      this, FeedAccess(), pd::net::InstallationId(*user), CurrentIssue(),
+      [this] { return CurrentSet().HasBets() ? CurrentSet().GetChipText("\r\n") + "\r\n" : std::string(); },
+      CurrentSet().BetTotal());
   window.exec();
 }
 

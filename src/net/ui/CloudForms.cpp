@@ -32,7 +32,7 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 TfrmCodeShare::TfrmCodeShare(QWidget* parent, pd::net::TFeedAccess feed, std::string installation,
-                             const QString& issue, std::string currentText, std::int64_t count)
+                             const QString& issue, std::function<std::string()> currentText, std::int64_t count)
     : QDialog(parent),
       feed_(std::move(feed)),
       installation_(std::move(installation)),
@@ -94,8 +94,8 @@ bool TfrmCodeShare::Save() {
   }
   const QString file = edtFile_->text().trimmed();
   pd::net::TCloudUpload upload;
-  if (file == U(kCurrentBets)) {
-    upload.text = currentText_;
+  const bool current = file == U(kCurrentBets);
+  if (current) {
     upload.count = count_;
     upload.fileName = (mobile + U("_") + U(upload.lot.c_str()) + U("_") + edtIssue_->text().trimmed() + U(".txt"))
                           .toStdString();
@@ -113,7 +113,7 @@ bool TfrmCodeShare::Save() {
     pd::ui::Messenger().Warn(U("请选择要提交的号码文件!"));
     return false;
   }
-  if (upload.text.empty()) {
+  if (current ? count_ <= 0 || !currentText_ : upload.text.empty()) {
     pd::ui::Messenger().Warn(U("请选择要提交的号码文件!"));
     return false;
   }
@@ -125,7 +125,8 @@ bool TfrmCodeShare::Save() {
   auto shown = std::make_shared<std::string>();
   auto message = std::make_shared<std::string>();
   pd::base::Job job;
-  job.work = [this, upload, shown, message] {
+  job.work = [this, current, upload, shown, message]() mutable {
+    if (current) upload.text = currentText_();
     return pd::net::UploadBets(feed_, installation_, upload, *shown, *message);
   };
   if (!pd::ui::RunModal(this, std::move(job))) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,18 @@ class TfrmCodeShare : public QDialog {
   Q_OBJECT
 
  public:
-  // `currentText` is the current set's bets, one a line; `count` its bets.
+  // `currentText` gives the current set's bets, one a line (called on the
+  // upload's worker, so a large set is written out behind the progress
+  // window); `count` is its number of bets.
   TfrmCodeShare(QWidget* parent, pd::net::TFeedAccess feed, std::string installation, const QString& issue,
-                std::string currentText, std::int64_t count);
+                std::function<std::string()> currentText, std::int64_t count);
   // "保存到云端"; true when the service took the bets (the window then closes).
   bool Save();
 
  private:
   pd::net::TFeedAccess feed_;
   std::string installation_;
-  std::string currentText_;
+  std::function<std::string()> currentText_;
   std::int64_t count_;
   QLineEdit* edtMobile_;
   QLineEdit* edtKey_;

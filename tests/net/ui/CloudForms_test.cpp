@@ -56,7 +56,7 @@ class CloudFormsTest : public QObject {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);
     {
-      TfrmCodeShare share(nullptr, Feed(), "0123456789abcdef", QStringLiteral("2024019"), kBets, 2);
+      TfrmCodeShare share(nullptr, Feed(), "0123456789abcdef", QStringLiteral("2024019"), [] { return kBets; }, 2);
       QVERIFY(!share.Save());
       QCOMPARE(messenger.Texts(Kind::Warn).last(), U("请输入手机号!"));
       share.findChild<QLineEdit*>(QStringLiteral("edtmobile"))->setText(QStringLiteral("13800138000"));
