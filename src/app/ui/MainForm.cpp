@@ -33,6 +33,7 @@
 
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
+#include "filters/engine/ui/PluginManageForm.h"
 #include "net/ui/CloudForms.h"
 #include "net/unt_CloudBets.h"
 #include "net/ui/UpdateForm.h"
@@ -320,6 +321,8 @@ void TfrmMain::BuildWorkMenus() {
   enable("actGameUpdate", [this] { RunFeedScript(false); });
   enable("actLeagueUpdate", [this] { RunFeedScript(true); });
   enable("actSoftUpdate", [this] { CheckSoftwareUpdate(true); });
+  // "过滤插件管理": the registered plug-in filters (new ones count from the next start).
+  enable("actPluginManage", [this] { TfrmDllFltManage::Manage(this, *ini_); });
   // The cloud bets, beside loading and saving the result set.
   QMenu* result = ResultMenu();
   QAction* firstSeparator = nullptr;

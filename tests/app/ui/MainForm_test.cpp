@@ -948,13 +948,13 @@ class MainFormTest : public QObject {
 
   void entriesOfWindowsStillToComeAreDisabled() {
     TfrmMain window;
-    for (const char* name : {"actTeamMap", "actPluginManage"})
+    for (const char* name : {"actTeamMap"})
       QVERIFY2(!Child<QAction>(window, name)->isEnabled(), name);
     for (const char* name :
          {"actInputChip", "actImport13", "actExportMatches", "actTotalTolerance", "actFilter", "actPrizeQuery",
           "actPosDistinct", "actReplace", "actRandSelect", "actCheckBefore", "actPrint", "actMatchInfo", "actCheck26", "actOddsFill", "actIssueData",
           "actHistoryStat", "actStatChart", "actSoftUpdate", "actIssueDownload", "actOddsMediaDownload",
-          "actCloudLoad", "actCloudSave"})
+          "actCloudLoad", "actCloudSave", "actPluginManage"})
       QVERIFY2(Child<QAction>(window, name)->isEnabled(), name);
     QCOMPARE(Child<QAction>(window, "actInputChip")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
   }

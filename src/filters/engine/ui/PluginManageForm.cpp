@@ -133,7 +133,11 @@ bool TfrmDllFltManage::Manage(QWidget* parent, pd::TExtIniFile& ini) {
 }
 
 QString TfrmDllFltManage::StartFolder() {
-  return pd::base::ProgramHome().empty() ? QString() : Q(pd::base::Path("Com/Flt/flt"));
+  if (pd::base::ProgramHome().empty()) return {};
+  // Plug-ins the data service brought wait in their own folder until the user adds them.
+  const QDir incoming(Q(pd::base::Path("Plugins/Incoming")));
+  if (!incoming.entryList({QStringLiteral("*.so")}, QDir::Files).isEmpty()) return incoming.path();
+  return Q(pd::base::Path("Com/Flt/flt"));
 }
 
 void TfrmDllFltManage::Load() {

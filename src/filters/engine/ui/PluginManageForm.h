@@ -47,7 +47,8 @@ class TfrmDllFltManage : public QDialog {
   void AddFiles(const QStringList& files);
   // Erases the section and writes the rows with a name, in grid order.
   bool Save();
-  // The folder the file dialog starts in: "Com/Flt/flt" of the program folder.
+  // The folder the file dialog starts in: "Plugins/Incoming" of the program
+  // home when plug-ins from the data service wait there, else "Com/Flt/flt".
   static QString StartFolder();
 
  private:

@@ -105,6 +105,18 @@ class PluginManageFormTest : public QObject {
              std::string("1.0&_&PoolDesk&_&") + SAMPLE_PLUGIN);
   }
 
+  void pluginsFromTheDataServiceAreOfferedFirst() {
+    // The file dialog starts where downloaded plug-ins wait; they are only
+    // added (and later loaded) when the user picks them.
+    QVERIFY(QDir().mkpath(home_.filePath(QStringLiteral("Plugins/Incoming"))));
+    QFile file(home_.filePath(QStringLiteral("Plugins/Incoming/ext.so")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(TfrmDllFltManage::StartFolder(), home_.filePath(QStringLiteral("Plugins/Incoming")));
+    QVERIFY(QFile::remove(home_.filePath(QStringLiteral("Plugins/Incoming/ext.so"))));
+    QCOMPARE(TfrmDllFltManage::StartFolder(), home_.filePath(QStringLiteral("Com/Flt/flt")));
+  }
+
   void okWritesTheRowsInGridOrder() {
     TfrmDllFltManage form(*ini_);
     auto* grid = Child<QTableWidget>(form, "grdPlugins");
