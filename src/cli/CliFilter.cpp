@@ -9,6 +9,8 @@
 
 #include "base/Progress.h"
 #include "cli/CliCommon.h"
+#include "base/unt_ExtIniFile.h"
+#include "filters/engine/unt_DllFilter.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "model/unt_AChipFunc.h"
@@ -17,7 +19,19 @@
 namespace pd::cli {
 namespace {
 
+// Plug-in filters a scheme names are the ones registered in the home's
+// "zc.ini" (nothing is created when the home has none).
+void UseRegisteredPlugins() {
+  const std::string& option = HomeOption();
+  const std::string home = base::ResolveHomeFolder(option.empty() ? std::nullopt : std::optional<std::string>(option));
+  if (home.empty() || !std::filesystem::is_regular_file(std::filesystem::path(home) / "zc.ini")) return;
+  if (base::ProgramHome().empty()) base::SetProgramHome(home);
+  static TExtIniFile settings((std::filesystem::path(home) / "zc.ini").string(), false);
+  SetPluginSettings(&settings);
+}
+
 bool LoadScheme(const std::string& scheme, TFilterFactory& factory, int& code) {
+  UseRegisteredPlugins();
   std::string message;
   if (!factory.LoadFromFile(scheme, message)) {
     std::cerr << scheme << ": " << PlainLines(message) << '\n';
