@@ -287,11 +287,11 @@ TEST(LotAdoDMConnect, ADatabaseThatCannotBeOpenedIsReportedByItsPath) {
     WriteFile(folder.Path() / c.relative, c.contents);
     const std::string path = folder / "Data/zc.db";
     TdmLottery dm;
-    EXPECT_FALSE(dm.Open(pd::BuildConnectionText(path, "pw")));
+    EXPECT_FALSE(dm.Open(pd::BuildConnectionText(path, "p@ss!")));
     const std::string error = dm.LastError();
     EXPECT_TRUE(StartsWithSorry(error)) << error;
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(error.find("pw"), std::string::npos) << error;
+    EXPECT_EQ(error.find("p@ss!"), std::string::npos) << error;
     // Every later query fails with the same message and its default.
     EXPECT_EQ(dm.GetInt("SELECT COUNT(*) FROM FL_Issue", -1), -1);
     EXPECT_EQ(dm.GetList("SELECT LotIssue FROM FL_Issue", ",", false), "");
