@@ -803,6 +803,8 @@ void TfrmMain::SlotSettings(int number) {
   if (oddsKind) {
     TOddsFilterContext context;
     context.dm = dbOpen_ ? &dm_ : nullptr;
+    context.issues = dbOpen_ ? &lotIssue_ : nullptr;
+    context.ini = ini_.get();
     context.issue = CurrentIssue();
     context.teams = CurrentTeams();
     context.userFolder = UserFolder();

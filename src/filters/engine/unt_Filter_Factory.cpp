@@ -75,6 +75,20 @@ bool HasToken(const std::string& list, const std::string& name) {
 
 const std::vector<TFilterKind>& FilterKinds() { return kKinds; }
 
+int FilterHelpTopic(const std::string& name) {
+  static const std::pair<const char*, int> kTopics[] = {
+      {"分组场次过滤", 315},    {"号码和值过滤", 315},     {"连续场次过滤", 315},     {"断点过滤", 315},
+      {"胜平负场数差过滤", 315}, {"号码间隔过滤", 1010},   {"冷门过滤", 310},         {"定位过滤", 314},
+      {"特征串过滤", 332},      {"单注组合特征过滤", 458}, {"超级媒体过滤", 331},     {"胜负赔率过滤", 333},
+      {"分组赔率过滤", 477},    {"开奖历史过滤", 445},     {"号码遗传过滤", 1017},    {"历史指标排除过滤", 474},
+      {"相同指标过滤", 475},    {"超级媒体对比过滤", 473}, {"媒体同对同错过滤", 30101}, {"命中组合过滤", 31022},
+      {"首次末选过滤", 476},
+  };
+  for (const auto& [kind, topic] : kTopics)
+    if (name == kind) return topic;
+  return 0;
+}
+
 int FilterKindNumber(const std::string& name) {
   for (const auto& k : kKinds)
     if (name == k.name) return k.number;

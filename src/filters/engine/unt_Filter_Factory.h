@@ -29,6 +29,8 @@ struct TFilterKind {
 const std::vector<TFilterKind>& FilterKinds();
 // The kind number of a name; -1 when it has none.
 int FilterKindNumber(const std::string& name);
+// The help topic of a kind's settings window; 0 (the help index) when it has none.
+int FilterHelpTopic(const std::string& name);
 
 class TFilterFactoryBase {
  public:

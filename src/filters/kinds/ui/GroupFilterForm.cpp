@@ -18,7 +18,9 @@
 
 #include "filters/engine/ui/BatFltSetForm.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
 #include "filters/engine/ui/FltLinesFrame.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
 #include "stats/ui/StatForms.h"
 #include "filters/engine/ui/TolAssistantForm.h"
 #include "filters/engine/unt_BatchFlt.h"
@@ -186,6 +188,7 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(kind_)), QDialogButtonBox::HelpRole);
   right->addWidget(buttons);
   layout->addLayout(right, 1);
 
@@ -197,6 +200,7 @@ TfrmGroupFltSet::TfrmGroupFltSet(const std::string& kindName, std::function<std:
   connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmGroupFltSet::DeleteLines);
   IndicatorChanged();
   ShowPosition();
+  simulate_ = pd::ui::AddSimulationPage(this, kind_, [this] { return Text(); }, lstCondition_);
 }
 
 void TfrmGroupFltSet::IndicatorChanged() {
@@ -374,6 +378,8 @@ void TfrmGroupFltSet::ToleranceAssistant() {
 void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue) {
   ini_ = ini;
   currentIssue_ = currentIssue;
+  simulate_->SetSettings(ini);
+  simulate_->SetIssues(issues_);
   btnBatAssistant_->setEnabled(ini_ != nullptr);
   btnFltAssistant_->setEnabled(ini_ != nullptr && issues_ != nullptr);
 }

@@ -15,6 +15,7 @@
 class QCheckBox;
 class TfraFltLines;
 class TfraLevelTol;
+class TfraFltSimulate;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -36,6 +37,7 @@ class TfrmGroupFltSet : public QDialog {
                   QWidget* parent = nullptr);
   // The issue history for the tolerance assistant (none: the assistant has no draws).
   void SetIssues(pd::TLotIssue* issues) { issues_ = issues; }  // before SetBatchContext
+  TfraFltSimulate* Simulation() const { return simulate_; }  // the page "模拟过滤"
   // The settings file and current issue for "▲批量过滤助手" (none: the button is off).
   void SetBatchContext(pd::TExtIniFile* ini, const QString& currentIssue);
 
@@ -92,5 +94,6 @@ class TfrmGroupFltSet : public QDialog {
   QRadioButton* rbDelete_;
   QListWidget* lstCondition_;
   TfraLevelTol* tolerance_;
+  TfraFltSimulate* simulate_ = nullptr;
   TfraFltLines* lines_;
 };

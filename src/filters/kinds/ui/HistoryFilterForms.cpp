@@ -21,6 +21,10 @@
 
 #include "construct/ui/ChipListFrames.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
+#include "filters/engine/ui/TolAssistantForm.h"
+#include "filters/engine/unt_Filter_Factory.h"
 #include "filters/engine/ui/FltLinesFrame.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messenger.h"
@@ -85,6 +89,9 @@ QWidget* TfrmHistoryFltSet::BottomPanel() {
   tolerance_ = new TfraLevelTol(panel);
   row->addWidget(tolerance_);
   row->addStretch(1);
+  QPushButton* assistant = Button(panel, "btnTolAssistant", "容错助手");
+  row->addWidget(assistant);
+  connect(assistant, &QPushButton::clicked, this, &TfrmHistoryFltSet::ToleranceAssistant);
   QPushButton* save = Button(panel, "btnSaveFlt", "保存");
   QPushButton* load = Button(panel, "btnLoadFlt", "调出");
   row->addWidget(save);
@@ -104,8 +111,21 @@ QWidget* TfrmHistoryFltSet::BottomPanel() {
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(kind_)), QDialogButtonBox::HelpRole);
   row->addWidget(buttons);
   return panel;
+}
+
+void TfrmHistoryFltSet::AddSimulation(QListWidget* lines) {
+  simulate_ = pd::ui::AddSimulationPage(this, kind_, [this] { return Text(); }, lines);
+  simulate_->SetSettings(context_.ini);
+  simulate_->SetIssues(context_.issues);
+}
+
+void TfrmHistoryFltSet::ToleranceAssistant() {
+  int min = 0, max = 0;
+  if (TfrmTolAssistant::AskForFilter(this, kind_, KindLines(), context_.issues, min, max))
+    tolerance_->Set(true, min, max);
 }
 
 QString TfrmHistoryFltSet::Text() const { return tolerance_->Join(KindLines()); }
@@ -254,6 +274,7 @@ TfrmKjRecFltSet::TfrmKjRecFltSet(const THistoryFilterContext& context, QWidget* 
   body->addWidget(records, 1);
   layout->addLayout(body, 1);
   layout->addWidget(BottomPanel());
+  AddSimulation(nullptr);
 }
 
 QStringList TfrmKjRecFltSet::KindLines() const {
@@ -318,6 +339,7 @@ TfrmCodeInheritFltSet::TfrmCodeInheritFltSet(const THistoryFilterContext& contex
     if (row >= 0 && static_cast<size_t>(row) < past_.size()) fraChip_->SetText(FourteenCodes(past_[static_cast<size_t>(row)].result));
   });
   if (!past_.empty()) lstIssue_->setCurrentRow(0);
+  AddSimulation(lstCondition_);
 }
 
 QString TfrmCodeInheritFltSet::LineFromControls() const {
@@ -387,6 +409,7 @@ TfrmHisItemFltSet::TfrmHisItemFltSet(const THistoryFilterContext& context, QWidg
     if (row >= 0 && static_cast<size_t>(row) < past_.size()) fraChip_->SetText(FourteenCodes(past_[static_cast<size_t>(row)].result));
   });
   if (!past_.empty()) lstIssue_->setCurrentRow(0);
+  AddSimulation(lstCondition_);
 }
 
 QString TfrmHisItemFltSet::LineFromControls() const {
@@ -464,6 +487,7 @@ TfrmSameItemFltSet::TfrmSameItemFltSet(const THistoryFilterContext& context, QWi
                                                       pd::ui::QtFileFilter(U("投注结果文件(*.txt)|*.txt")));
     if (!file.isEmpty()) AddBetsOfFile(file);
   });
+  AddSimulation(lstCondition_);
 }
 
 QString TfrmSameItemFltSet::Reference() const {

@@ -17,6 +17,7 @@
 class QCheckBox;
 class TfraFltLines;
 class TfraLevelTol;
+class TfraFltSimulate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,9 @@ class TfrmHistoryFltSet : public QDialog {
   bool LoadFrom(const QString& fileName);
   // The issues before the current one, newest first, all of them with or without a result.
   const std::vector<TPastIssue>& PastIssues() const { return past_; }
+  TfraFltSimulate* Simulation() const { return simulate_; }  // the page "模拟过滤"
+  // "容错助手": the kind's lines over past draws; a chosen range ticks the tolerance row.
+  void ToleranceAssistant();
 
  protected:
   TfrmHistoryFltSet(const std::string& kindName, const QString& caption, const THistoryFilterContext& context,
@@ -77,6 +81,8 @@ class TfrmHistoryFltSet : public QDialog {
   QWidget* BottomPanel();
   // A list of the past issues (lstIssue), first preselected.
   QListWidget* IssueList();
+  // The page "模拟过滤" beside the controls; the derived window's constructor calls it last.
+  void AddSimulation(QListWidget* lines);
 
   std::string kind_;
   QString caption_;
@@ -85,6 +91,7 @@ class TfrmHistoryFltSet : public QDialog {
 
  private:
   TfraLevelTol* tolerance_ = nullptr;
+  TfraFltSimulate* simulate_ = nullptr;
 };
 
 // The condition list with its tools, shared by the windows that build lines.

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
+#include "filters/engine/unt_Filter_Factory.h"
 #include "filters/engine/ui/FltLinesFrame.h"
 #include "construct/ui/LotFsChipFrame.h"
 #include "base/ui/Desktop.h"
@@ -303,6 +306,8 @@ TfrmShotAvgFltSet::TfrmShotAvgFltSet(const TMediaFilterContext& context, QWidget
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &TfrmShotAvgFltSet::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(pd::kShotAvgFilterName)),
+                     QDialogButtonBox::HelpRole);
   layout->addWidget(buttons);
 
   connect(add, &QPushButton::clicked, this, &TfrmShotAvgFltSet::AddPick);
@@ -317,6 +322,9 @@ TfrmShotAvgFltSet::TfrmShotAvgFltSet(const TMediaFilterContext& context, QWidget
   connect(lstPicks_, &QListWidget::currentTextChanged, this, [this](const QString& pick) {
     if (!pick.isEmpty()) fraChip_->SetSelection(pick);
   });
+  simulate_ = pd::ui::AddSimulationPage(this, pd::kShotAvgFilterName, [this] { return Text(); }, nullptr);
+  simulate_->SetSettings(context_.ini);
+  simulate_->SetIssues(context_.issues);
 }
 
 QStringList TfrmShotAvgFltSet::Picks() const {

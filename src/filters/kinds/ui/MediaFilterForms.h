@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class TfraLevelTol;
+class TfraFltSimulate;
 class TfraLotFsChip;
 
 namespace pd {
@@ -127,6 +128,7 @@ class TfrmShotAvgFltSet : public QDialog {
   // Takes an assistant's answer; false when it has no "~".
   bool TakeRange(const QString& answer);
   void accept() override;
+  TfraFltSimulate* Simulation() const { return simulate_; }  // the page "模拟过滤"
 
  public slots:
   void AddPick();     // "添加 =>"
@@ -138,6 +140,7 @@ class TfrmShotAvgFltSet : public QDialog {
   TfraLotFsChip* fraChip_;
   TfraLevelTol* tolerance_;
   QListWidget* lstPicks_;
+  TfraFltSimulate* simulate_ = nullptr;
   QLineEdit* edtMin_;
   QLineEdit* edtMax_;
 };

@@ -21,6 +21,9 @@
 
 #include "base/TextCodec.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
+#include "filters/engine/ui/TolAssistantForm.h"
 #include "filters/engine/ui/FltLinesFrame.h"
 #include "data/ui/LotteryDataForm.h"
 #include "base/ui/Desktop.h"
@@ -169,6 +172,57 @@ void TfrmOddsFltSet::accept() {
   QDialog::accept();
 }
 
+void TfrmOddsFltSet::FinishLayout(QBoxLayout* column, QDialogButtonBox* buttons, QListWidget* lines) {
+  auto* tools = new QHBoxLayout;
+  QPushButton* assistant = Button(this, "btnTolAssistant", "容错助手");
+  QPushButton* saveFlt = Button(this, "btnSaveFlt", "保存");
+  QPushButton* loadFlt = Button(this, "btnLoadFlt", "调出");
+  for (QPushButton* b : {assistant, saveFlt, loadFlt}) tools->addWidget(b);
+  tools->addStretch(1);
+  column->insertLayout(column->indexOf(buttons), tools);
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(kind_)), QDialogButtonBox::HelpRole);
+  connect(assistant, &QPushButton::clicked, this, &TfrmOddsFltSet::ToleranceAssistant);
+  connect(saveFlt, &QPushButton::clicked, this, [this] {
+    QString file = QFileDialog::getSaveFileName(this, U("保存"), QDir(context_.userFolder).filePath(Q(kind_)),
+                                                pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
+    if (SaveTo(file)) pd::ui::Messenger().Info(U("用户定义过滤条件保存成功!"));
+  });
+  connect(loadFlt, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, U("调出"), context_.userFolder,
+                                                      pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
+    if (!file.isEmpty()) LoadFrom(file);
+  });
+  simulate_ = pd::ui::AddSimulationPage(this, kind_, [this] { return Text(); }, lines);
+  simulate_->SetSettings(context_.ini);
+  simulate_->SetIssues(context_.issues);
+}
+
+bool TfrmOddsFltSet::SaveTo(const QString& fileName) {
+  const QString text = Text();
+  if (text.isEmpty()) return false;  // the reason is shown
+  return pd::ui::SaveFltText(fileName, kind_, text);
+}
+
+bool TfrmOddsFltSet::LoadFrom(const QString& fileName) {
+  QString condition;
+  if (!pd::ui::LoadFltText(fileName, kind_, condition)) return false;
+  SetText(condition);
+  return true;
+}
+
+void TfrmOddsFltSet::ToleranceAssistant() {
+  const QString text = Text();
+  if (text.isEmpty()) return;  // the reason is shown
+  std::vector<std::string> lines = pd::ConditionLines(text.toStdString());
+  TakeToleranceLines(lines);
+  QStringList kindLines;
+  for (const std::string& line : lines) kindLines << Q(line);
+  int min = 0, max = 0;
+  if (TfrmTolAssistant::AskForFilter(this, kind_, kindLines, context_.issues, min, max)) SetLevelTolerance(min, max);
+}
+
 bool TfrmOddsFltSet::Ask(QWidget* parent, const std::string& kindName, const TOddsFilterContext& context,
                          QString& condition) {
   std::unique_ptr<TfrmOddsFltSet> form;
@@ -238,6 +292,15 @@ TfrmEuroBetFltSet::TfrmEuroBetFltSet(const TOddsFilterContext& context, QWidget*
   right->addWidget(buttons);
   layout->addLayout(right);
   OddsChanged();
+  FinishLayout(right, buttons, nullptr);
+}
+
+void TfrmEuroBetFltSet::SetLevelTolerance(int min, int max) {
+  // The super tolerance line, if any, stays behind the new level line.
+  QStringList header{QStringLiteral("E|%1-%2").arg(min).arg(max)};
+  for (const QString& line : header_)
+    if (!line.startsWith(QLatin1Char('E'), Qt::CaseInsensitive)) header << line;
+  header_ = header;
 }
 
 void TfrmEuroBetFltSet::OddsChanged() {
@@ -405,6 +468,7 @@ TfrmOddFzFltSet::TfrmOddFzFltSet(const TOddsFilterContext& context, QWidget* par
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
   right->addWidget(buttons);
   layout->addLayout(right, 1);
+  FinishLayout(right, buttons, lstCondition_);
 
   connect(lstCondition_, &QListWidget::currentRowChanged, this, [this](int row) {
     LoadLine(row);
@@ -498,6 +562,8 @@ QString TfrmOddFzFltSet::Text() const {
   }
   return tolerance_->Join(QStringList{odds} + lines);
 }
+
+void TfrmOddFzFltSet::SetLevelTolerance(int min, int max) { tolerance_->Set(true, min, max); }
 
 void TfrmOddFzFltSet::SetText(const QString& condition) {
   std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());

@@ -19,6 +19,9 @@
 class QCheckBox;
 class TfraFltLines;
 class TfraLevelTol;
+class TfraFltSimulate;
+class QBoxLayout;
+class QDialogButtonBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,11 +32,15 @@ class TfraBetEdit;
 
 namespace pd {
 class TdmLottery;
+class TExtIniFile;
+class TLotIssue;
 }
 
 // What the odds windows take from the main window.
 struct TOddsFilterContext {
   pd::TdmLottery* dm = nullptr;  // for "导入数据"; none: the button is off
+  pd::TLotIssue* issues = nullptr;  // past draws for "容错助手" and "模拟过滤"'s "历史"
+  pd::TExtIniFile* ini = nullptr;   // remembers the bet of "模拟过滤"
   QString issue;                 // the current issue: the picker's issue, "保存文件"'s default name
   QStringList teams;             // "主队 VS 客队" per match, for the grid's rows
   QString userFolder;            // where "导入文件" and "保存文件" start
@@ -71,6 +78,12 @@ class TfrmOddsFltSet : public QDialog {
   virtual QString Text() const = 0;
   virtual void SetText(const QString& condition) = 0;
   void accept() override;
+  // ".flt" files of one filter (the kind's name as the key).
+  bool SaveTo(const QString& fileName);
+  bool LoadFrom(const QString& fileName);
+  // "容错助手": the window's lines over past draws; a chosen range becomes the level tolerance.
+  void ToleranceAssistant();
+  TfraFltSimulate* Simulation() const { return simulate_; }  // the page "模拟过滤"
 
  protected:
   TfrmOddsFltSet(const std::string& kindName, const TOddsFilterContext& context, QWidget* parent);
@@ -79,6 +92,12 @@ class TfrmOddsFltSet : public QDialog {
   // The grid's odds when complete; empty with "对不起，请输入完整的胜负赔率数据！" otherwise.
   QString CompleteOdds() const;
   virtual void OddsChanged() {}
+  // The level tolerance line the window writes from now on.
+  virtual void SetLevelTolerance(int min, int max) = 0;
+  // "容错助手", "保存" and "调出" above `buttons` in `column`, "帮 助" among
+  // the buttons, then the page "模拟过滤" (`lines`: the condition list, if
+  // any). The derived window's constructor calls it last.
+  void FinishLayout(QBoxLayout* column, QDialogButtonBox* buttons, QListWidget* lines);
 
   std::string kind_;
   TOddsFilterContext context_;
@@ -86,6 +105,7 @@ class TfrmOddsFltSet : public QDialog {
 
  private:
   QWidget* oddsPanel_;
+  TfraFltSimulate* simulate_ = nullptr;
 };
 
 // "胜负赔率过滤": the sum of the bet's odds and the matches taken at the
@@ -100,6 +120,7 @@ class TfrmEuroBetFltSet : public TfrmOddsFltSet {
 
  protected:
   void OddsChanged() override;
+  void SetLevelTolerance(int min, int max) override;
 
  private:
   QCheckBox* chkSum_;
@@ -137,6 +158,7 @@ class TfrmOddFzFltSet : public TfrmOddsFltSet {
 
  protected:
   void OddsChanged() override { ShowLowestAverage(); }
+  void SetLevelTolerance(int min, int max) override;
 
  private:
   QString Mask() const;

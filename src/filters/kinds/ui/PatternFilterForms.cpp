@@ -24,6 +24,8 @@
 #include "filters/engine/ui/BatFltSetForm.h"
 #include "construct/ui/ChipListFrames.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
 #include "filters/engine/ui/FltLinesFrame.h"
 #include "construct/ui/LotFsChipFrame.h"
 #include "base/ui/Desktop.h"
@@ -195,6 +197,7 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(kind_)), QDialogButtonBox::HelpRole);
   right->addWidget(buttons);
   layout->addLayout(right, 1);
 
@@ -202,6 +205,9 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
     if (row >= 0 && row < lstCondition_->count()) LoadLine(lstCondition_->item(row)->text());
   });
   connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmPatternFltSet::DeleteLines);
+  simulate_ = pd::ui::AddSimulationPage(this, kind_, [this] { return Text(); }, lstCondition_);
+  simulate_->SetSettings(context_.ini);
+  simulate_->SetIssues(context_.issues);
 }
 
 void TfrmPatternFltSet::SetControls(QWidget* controls) { controlsSlot_->layout()->addWidget(controls); }
@@ -663,7 +669,10 @@ TfrmChipCombFltSet::TfrmChipCombFltSet(QWidget* parent) : QDialog(parent) {
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(pd::kChipCombFilterName)),
+                     QDialogButtonBox::HelpRole);
   layout->addWidget(buttons);
+  simulate_ = pd::ui::AddSimulationPage(this, pd::kChipCombFilterName, [this] { return Text(); }, nullptr);
 }
 
 QString TfrmChipCombFltSet::Text() const {

@@ -23,6 +23,7 @@
 class QCheckBox;
 class TfraFltLines;
 class TfraLevelTol;
+class TfraFltSimulate;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -78,6 +79,7 @@ class TfrmPatternFltSet : public QDialog {
   QStringList Lines() const;
   // The line the controls describe; empty (with the message shown) when incomplete.
   virtual QString LineFromControls() = 0;
+  TfraFltSimulate* Simulation() const { return simulate_; }  // the page "模拟过滤"
   // ".flt" files (the caption as the key).
   bool SaveTo(const QString& fileName);
   bool LoadFrom(const QString& fileName);
@@ -119,6 +121,7 @@ class TfrmPatternFltSet : public QDialog {
   TfraFltLines* lines_;
   QPushButton* btnBatAssistant_ = nullptr;
   QWidget* controlsSlot_;
+  TfraFltSimulate* simulate_ = nullptr;
 };
 
 class TfrmCoolFltSet : public TfrmPatternFltSet {
@@ -223,10 +226,12 @@ class TfrmChipCombFltSet : public QDialog {
   explicit TfrmChipCombFltSet(QWidget* parent = nullptr);
   QString Text() const;
   void SetText(const QString& condition);
+  TfraFltSimulate* Simulation() const { return simulate_; }
 
  private:
   QCheckBox* chkSum_;
   QComboBox* cbxSum_;
   QCheckBox* chkCount_[3];
   QComboBox* cbxCount_[3];
+  TfraFltSimulate* simulate_ = nullptr;
 };
