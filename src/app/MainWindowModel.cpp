@@ -55,11 +55,21 @@ void BuildConditionList(TFilterFactory& factory, const TFilterPanelState& panel)
     filter->Condition = ResolveCondition(state.text);
     filter->InTotal = state.tolerance && panel.totalOn;
   }
+  // A registered plug-in's name gives that plug-in; any other a filter that never prepares.
+  for (size_t k = 0; k < panel.plugins.size() && rows.size() + k < panel.rows.size(); ++k) {
+    const TFilterSlotState& state = panel.rows[rows.size() + k];
+    if (!state.on) continue;
+    TFilter* filter = factory.FindOrCreate(panel.plugins[k]);
+    filter->Condition = ResolveCondition(state.text);
+    filter->InTotal = state.tolerance && panel.totalOn;
+  }
   factory.SetTotal(panel.totalOn, panel.totalOn ? panel.totalMin : 0, panel.totalOn ? panel.totalMax : 0);
 }
 
-TFilterPanelState PanelStateFrom(const TFilterFactory& factory) {
+TFilterPanelState PanelStateFrom(const TFilterFactory& factory, const std::vector<std::string>& plugins) {
   TFilterPanelState panel;
+  panel.plugins = plugins;
+  panel.rows.resize(kFilterSlotCount + plugins.size());
   factory.GetTotal(panel.totalOn, panel.totalMin, panel.totalMax);
   const int common = factory.FindFilterIndex(kCommFilterName);
   if (common >= 0) {
@@ -76,6 +86,16 @@ TFilterPanelState PanelStateFrom(const TFilterFactory& factory) {
     }
     const TFilter* filter = factory.FilterAt(index);
     panel.rows[i] = {true, StoreLongCondition(filter->Condition, rows[i].kindName), filter->InTotal};
+  }
+  for (size_t k = 0; k < plugins.size(); ++k) {
+    TFilterSlotState& row = panel.rows[rows.size() + k];
+    const int index = factory.FindFilterIndex(plugins[k]);
+    if (index < 0) {
+      row.keepFields = true;
+      continue;
+    }
+    const TFilter* filter = factory.FilterAt(index);
+    row = {true, StoreLongCondition(filter->Condition, plugins[k]), filter->InTotal};
   }
   return panel;
 }

@@ -50,20 +50,24 @@ struct TFilterSlotState {
 struct TFilterPanelState {
   std::string commonCondition;  // the common panel's condition; empty when nothing is ticked
   std::string commonTolList;
-  std::vector<TFilterSlotState> rows = std::vector<TFilterSlotState>(kFilterSlotCount);  // by number - 1
+  // By number - 1: the 27 rows, then one per plug-in of `plugins` (number 28 on).
+  std::vector<TFilterSlotState> rows = std::vector<TFilterSlotState>(kFilterSlotCount);
+  // The names of the plug-in rows ("过滤插件" page), in the order of their registration.
+  std::vector<std::string> plugins;
   bool totalOn = false;
   int32_t totalMin = 0;
   int32_t totalMax = 0;
 };
 
 // Clears the list, then adds the common filter (when it has a condition), then
-// every ticked row in number order: Condition from its text (ResolveCondition),
-// InTotal when its tolerance box and the total tolerance are both on; then the
-// total tolerance (its range only when on).
+// every ticked row in number order, the plug-in rows last: Condition from its
+// text (ResolveCondition), InTotal when its tolerance box and the total
+// tolerance are both on; then the total tolerance (its range only when on).
 void BuildConditionList(TFilterFactory& factory, const TFilterPanelState& panel);
-// The reverse: a row is ticked exactly when the list holds its kind; long
-// conditions come back as their ".mod" file names.
-TFilterPanelState PanelStateFrom(const TFilterFactory& factory);
+// The reverse: a row is ticked exactly when the list holds its kind (or, for
+// the rows of `plugins`, a filter of that name); long conditions come back as
+// their ".mod" file names.
+TFilterPanelState PanelStateFrom(const TFilterFactory& factory, const std::vector<std::string>& plugins = {});
 
 // The issue box: the issues newest first (closed ones only when `all`) and the
 // index of the one to select: the current issue, else the first; -1 when empty.

@@ -1,6 +1,7 @@
 #pragma once
 
-// One page of the main window's advanced filter rows ("高级A" or "高级B"):
+// One page of the main window's advanced filter rows ("高级A", "高级B", or
+// "过滤插件" with a row per registered plug-in):
 // per row a tick box, the condition edit, the "容错" box and the settings
 // button, named by the row number (`chkSupFltN`, `edtSupFltN`,
 // `chkSupFltErrN`, `btnSupFltN`). The column heads "选择" and "容错" flip the
@@ -8,11 +9,13 @@
 
 #include <QFrame>
 
+#include <string>
 #include <vector>
 
 #include "app/MainWindowModel.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +25,9 @@ class TfrmFilterSlots : public QFrame {
  public:
   // The rows of page `page` (0 "高级A", 1 "高级B").
   explicit TfrmFilterSlots(int page, QWidget* parent = nullptr);
+  // The page "过滤插件": one row per registered plug-in, numbered from 28 on
+  // in the order given; a note when there is none.
+  TfrmFilterSlots(const std::vector<std::string>& plugins, QWidget* parent);
   ~TfrmFilterSlots() override;
 
   // Reads / writes this page's rows at index number - 1 of `rows`.
@@ -48,8 +54,12 @@ class TfrmFilterSlots : public QFrame {
     QCheckBox* tol;
     QPushButton* button;
   };
+  QGridLayout* Heads(int page);
+  void AddRow(QGridLayout* grid, int number, const QString& caption, const QString& hint);
+  void Finish(QGridLayout* grid);
   void UpdateEnabled();
 
   std::vector<Row> rows_;
+  int rowLines_ = 0;  // grid lines under the heads
   bool totalOn_ = false;
 };

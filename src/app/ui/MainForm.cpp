@@ -34,6 +34,7 @@
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
 #include "filters/engine/ui/PluginManageForm.h"
+#include "filters/engine/unt_DllFilter.h"
 #include "net/ui/CloudForms.h"
 #include "net/unt_CloudBets.h"
 #include "net/ui/UpdateForm.h"
@@ -89,6 +90,13 @@ const char kStateSection[] = "frmMain";
 TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(Title());
+  // Plug-in filters are looked up in this window's settings; their dialogs may
+  // open the statistics assistant.
+  pd::ui::InstallFilterPluginHooks(*ini_, [this](const QString& name, const QString& condition, int) {
+    return TfrmFltAssistant::Ask(this, dbOpen_ ? &lotIssue_ : nullptr, *ini_, CurrentIssue(), name, condition,
+                                 dbOpen_ ? &dm_ : nullptr);
+  });
+  for (const pd::TPluginEntry& entry : pd::ReadPluginEntries(*ini_)) plugins_.push_back(entry.Name);
   BuildChipPanel();
   BuildFilterPanel();
 
@@ -231,6 +239,8 @@ void TfrmMain::AddKeyboardAccess() {
 
 TfrmMain::~TfrmMain() {
   pd::SetPastDrawsSource({});
+  pd::SetPluginSettings(nullptr);
+  pd::SetFilterStatHandler(nullptr);
   besideStop_ = true;
   for (std::thread& thread : beside_)
     if (thread.joinable()) thread.join();
@@ -431,6 +441,11 @@ void TfrmMain::BuildFilterPanel() {
     connect(slots_[page], &TfrmFilterSlots::changed, this, &TfrmMain::SetModified);
     connect(slots_[page], &TfrmFilterSlots::settingsRequested, this, &TfrmMain::SlotSettings);
   }
+  // One row per plug-in registered when the window was made.
+  slots_[2] = new TfrmFilterSlots(plugins_, pgcFilter_);
+  pgcFilter_->addTab(scrolled(slots_[2]), U("过滤插件"));
+  connect(slots_[2], &TfrmFilterSlots::changed, this, &TfrmMain::SetModified);
+  connect(slots_[2], &TfrmFilterSlots::settingsRequested, this, &TfrmMain::SlotSettings);
   layout->addWidget(pgcFilter_, 1);
   connect(commPanel_, &TfrmCommPanel::changed, this, &TfrmMain::SetModified);
   connect(commPanel_, &TfrmCommPanel::batchAssistantRequested, this, &TfrmMain::CommBatchAssistant);
@@ -715,6 +730,8 @@ pd::app::TFilterPanelState TfrmMain::PanelState() const {
   pd::app::TFilterPanelState panel;
   panel.commonCondition = commPanel_->Condition();
   if (!panel.commonCondition.empty()) panel.commonTolList = commPanel_->TolList();
+  panel.plugins = plugins_;
+  panel.rows.resize(pd::app::kFilterSlotCount + plugins_.size());
   for (const TfrmFilterSlots* rows : slots_) rows->GetStates(panel.rows);
   panel.totalOn = chkTotalErr_->isChecked();
   panel.totalMin = cbxTotalErr1_->currentText().toInt();
@@ -738,6 +755,10 @@ void TfrmMain::SetPanelState(const pd::app::TFilterPanelState& panel) {
 void TfrmMain::FillFactory() { pd::app::BuildConditionList(factory_, PanelState()); }
 
 void TfrmMain::SlotSettings(int number) {
+  if (number > pd::app::kFilterSlotCount) {
+    PluginSlotSettings(number);
+    return;
+  }
   const auto& rows = pd::app::FilterSlots();
   if (number < 1 || number > static_cast<int>(rows.size())) return;
   const pd::app::TFilterSlotDef& row = rows[number - 1];
@@ -827,6 +848,21 @@ void TfrmMain::SlotSettings(int number) {
   // The row shows the lines joined by ";" (a long condition goes to its own file).
   const std::string display = condition.replace(QStringLiteral("\r\n"), QStringLiteral(";")).toStdString();
   edit->setText(Q(pd::StoreLongCondition(display, kind)));
+}
+
+void TfrmMain::PluginSlotSettings(int number) {
+  const size_t k = static_cast<size_t>(number - pd::app::kFilterSlotCount - 1);
+  auto* edit = findChild<QLineEdit*>(QStringLiteral("edtSupFlt%1").arg(number));
+  if (k >= plugins_.size() || edit == nullptr) return;
+  const std::string& name = plugins_[k];
+  QString condition = Q(pd::ResolveCondition(edit->text().toStdString()));
+  std::string teamVs;
+  for (const QString& teams : CurrentTeams()) teamVs += teams.toStdString() + "\r\n";
+  if (!TfrmPluginFltSet::Ask(this, name, condition, teamVs, CurrentIssue().toStdString(),
+                             fraChip_->GetSelection().toStdString(), ini_.get(), dbOpen_ ? &lotIssue_ : nullptr))
+    return;
+  edit->setText(Q(pd::StoreLongCondition(condition.toStdString(), name)));
+  SetModified();
 }
 
 void TfrmMain::CommAssistant(int row) {
@@ -995,7 +1031,7 @@ bool TfrmMain::LoadSchemeFrom(const QString& fileName) {
     return false;
   }
   ShowChipSettings();
-  SetPanelState(pd::app::PanelStateFrom(loaded));
+  SetPanelState(pd::app::PanelStateFrom(loaded, plugins_));
   schemeFile_ = fileName;
   modified_ = false;
   return true;
@@ -1058,7 +1094,7 @@ bool TfrmMain::LoadPartFrom(const QString& fileName, bool chipPart) {
     pd::TFilterFactory loaded;
     std::string message;
     ok = loaded.LoadFromFile(name, message);
-    if (ok) SetPanelState(pd::app::PanelStateFrom(loaded));
+    if (ok) SetPanelState(pd::app::PanelStateFrom(loaded, plugins_));
   }
   if (!ok) {
     pd::ui::Messenger().Error(U("投注方案调出失败，请检查文件是否正确！"));

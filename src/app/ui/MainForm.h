@@ -91,6 +91,8 @@ class TfrmMain : public TfrmMainBase {
   // "投注结果还原": the selection becomes the smallest one holding every bet.
   void RestoreSelection();
   void SlotSettings(int number);
+  // A plug-in row's settings button (numbers from 28 on).
+  void PluginSlotSettings(int number);
   void CommBatchAssistant();
   void RecalcHistory();  // "历史数据统计"
   // The data service: "期号开奖数据下载", "媒体赔率数据下载", "彩票玩法更新",
@@ -185,7 +187,8 @@ class TfrmMain : public TfrmMainBase {
   QComboBox* cbxIssue_;
   QLabel* lblIssueTime_;
   QTabWidget* pgcFilter_;
-  TfrmFilterSlots* slots_[2];
+  TfrmFilterSlots* slots_[3];  // "高级A", "高级B", "过滤插件"
+  std::vector<std::string> plugins_;  // the plug-in rows' names, read at start
   TfraLotFsChip* fraChip_;
   QLabel* lblChipInfo_;
   TfraChipMode* fraMode_;

@@ -1233,6 +1233,44 @@ class MainFormTest : public QObject {
     QVERIFY(!Child<QCheckBox>(window, "chkSupFltErr3")->isChecked());
   }
 
+  void pluginRowsJudgeAndTravelWithTheScheme() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    {
+      pd::TExtIniFile ini(pd::base::Path("zc.ini"));
+      QVERIFY(ini.WriteString("过滤插件", "主胜场数过滤", std::string("1.0&_&PoolDesk&_&") + SAMPLE_PLUGIN));
+    }
+    const QString file = home_.filePath(QStringLiteral("plugin.zcp"));
+    {
+      TfrmMain window;
+      auto* pages = Child<QTabWidget>(window, "pgcFilter");
+      QCOMPARE(pages->tabText(pages->count() - 1), U("过滤插件"));
+      QCOMPARE(Child<QCheckBox>(window, "chkSupFlt28")->text(), U("主胜场数过滤"));
+      Construct(window, kEightyOne);
+      messenger.Clear();
+      // At most one home win among the four open matches: 2^4 + 4 * 2^3 bets.
+      Child<QCheckBox>(window, "chkSupFlt28")->setChecked(true);
+      Child<QLineEdit>(window, "edtSupFlt28")->setText(QStringLiteral("1"));
+      Child<QPushButton>(window, "btnFilter")->click();
+      QCOMPARE(Count(window), QStringLiteral("48"));
+      QVERIFY(window.SaveSchemeTo(file));
+    }
+    {
+      TfrmMain window;
+      QVERIFY(window.LoadSchemeFrom(file));
+      QVERIFY(Child<QCheckBox>(window, "chkSupFlt28")->isChecked());
+      QCOMPARE(Child<QLineEdit>(window, "edtSupFlt28")->text(), QStringLiteral("1"));
+    }
+    // Without the registration the next start has no row, only the note.
+    {
+      pd::TExtIniFile ini(pd::base::Path("zc.ini"));
+      QVERIFY(ini.EraseSection("过滤插件"));
+    }
+    TfrmMain window;
+    QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("chkSupFlt28")) == nullptr);
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblNoPlugin")) != nullptr);
+  }
+
   void changesMarkTheSchemeModified() {
     TfrmMain window;
     QVERIFY(!window.Modified());

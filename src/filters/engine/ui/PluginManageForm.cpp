@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
@@ -14,6 +15,9 @@
 
 #include "base/ProgramHome.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
+#include "filters/engine/unt_Filter_Factory.h"
 #include "base/ui/Messenger.h"
 #include "base/unt_ExtIniFile.h"
 #include "filters/engine/unt_DllFilter.h"
@@ -102,6 +106,7 @@ TfrmDllFltManage::TfrmDllFltManage(pd::TExtIniFile& ini, QWidget* parent) : QDia
   middle->addLayout(side);
 
   auto* buttons = pd::ui::OkCancelButtons(this);
+  buttons->addButton(pd::ui::HelpButton(this, kHelpTopic), QDialogButtonBox::HelpRole);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note);
   layout->addLayout(middle, 1);
@@ -229,5 +234,82 @@ bool TfrmDllFltManage::Save() {
       return false;
     }
   }
+  return true;
+}
+
+// ---- TfrmPluginFltSet ----
+
+TfrmPluginFltSet::TfrmPluginFltSet(const std::string& name, QWidget* parent) : QDialog(parent), name_(name) {
+  setObjectName(QStringLiteral("frmPluginFltSet"));
+  setWindowTitle(Q(name));
+  resize(620, 300);
+  auto* layout = new QVBoxLayout(this);
+  auto* note = new QLabel(U("过滤条件由过滤插件设置，点击“插件设置”打开插件自己的设置窗口。"), this);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(U("过滤条件："), this));
+  edtCondition_ = new QLineEdit(this);
+  edtCondition_->setObjectName(QStringLiteral("edtCondition"));
+  row->addWidget(edtCondition_, 1);
+  QPushButton* open = Button(U("插件设置"), "btnPluginDialog", this);
+  open->setAutoDefault(false);
+  row->addWidget(open);
+  layout->addLayout(row);
+  layout->addStretch(1);
+  auto* buttons = pd::ui::OkCancelButtons(this);
+  buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
+  buttons->addButton(pd::ui::HelpButton(this, TfrmDllFltManage::kHelpTopic), QDialogButtonBox::HelpRole);
+  layout->addWidget(buttons);
+  connect(open, &QPushButton::clicked, this, &TfrmPluginFltSet::OpenLibraryDialog);
+  simulate_ = pd::ui::AddSimulationPage(this, name_, [this] { return Text(); }, nullptr);
+}
+
+void TfrmPluginFltSet::SetDialogContext(const std::string& teamVs, const std::string& issue,
+                                        const std::string& selection) {
+  teamVs_ = teamVs;
+  issue_ = issue;
+  selection_ = selection;
+}
+
+void TfrmPluginFltSet::SetSimulationContext(pd::TExtIniFile* ini, pd::TLotIssue* issues) {
+  simulate_->SetSettings(ini);
+  simulate_->SetIssues(issues);
+}
+
+QString TfrmPluginFltSet::Text() const { return edtCondition_->text(); }
+
+void TfrmPluginFltSet::SetText(const QString& condition) { edtCondition_->setText(condition); }
+
+bool TfrmPluginFltSet::OpenLibraryDialog() {
+  pd::TFilterFactory factory;
+  auto* filter = dynamic_cast<pd::TDllFilter*>(factory.FindRegisteredPlugin(name_));
+  if (filter == nullptr) {
+    pd::ui::Messenger().Warn(U("对不起，该过滤插件尚未注册，请在“过滤插件管理”中添加！"));
+    return false;
+  }
+  if (!filter->Loaded()) return false;  // the load failure is told
+  filter->TeamVs = teamVs_;
+  filter->CurIssue = issue_;
+  filter->CurSelection = selection_;
+  filter->Condition = S(Text());
+  if (!filter->Edit(static_cast<std::intptr_t>(winId()))) return false;
+  // The row holds one line: line breaks of the library's text read as ";".
+  QString condition = Q(filter->Condition);
+  condition.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
+  SetText(condition);
+  return true;
+}
+
+bool TfrmPluginFltSet::Ask(QWidget* parent, const std::string& name, QString& condition, const std::string& teamVs,
+                           const std::string& issue, const std::string& selection, pd::TExtIniFile* ini,
+                           pd::TLotIssue* issues) {
+  TfrmPluginFltSet form(name, parent);
+  form.SetDialogContext(teamVs, issue, selection);
+  form.SetSimulationContext(ini, issues);
+  form.SetText(condition);
+  if (form.exec() != QDialog::Accepted) return false;
+  condition = form.Text();
   return true;
 }

@@ -8,13 +8,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TfraFltSimulate;
 
 namespace pd {
 class TExtIniFile;
+class TLotIssue;
 }
 
 namespace pd::ui {
@@ -62,4 +66,38 @@ class TfrmDllFltManage : public QDialog {
   pd::TExtIniFile& ini_;
   QTableWidget* grdPlugins_;
   QLabel* lblFile_;
+};
+
+// The settings window of a plug-in row of the main window (caption = the
+// plug-in's name): the condition as the library keeps it, "插件设置" opening
+// the library's own dialog, and the page "模拟过滤".
+class TfrmPluginFltSet : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmPluginFltSet(const std::string& name, QWidget* parent = nullptr);
+
+  // What the library's dialog is told first: the fixture text, the current
+  // issue and the current selection.
+  void SetDialogContext(const std::string& teamVs, const std::string& issue, const std::string& selection);
+  // The past draws and settings the simulation page uses (either may be null).
+  void SetSimulationContext(pd::TExtIniFile* ini, pd::TLotIssue* issues);
+
+  QString Text() const;
+  void SetText(const QString& condition);
+  // "插件设置": the library's dialog on the window's condition; true when the
+  // user confirmed there, and the window then shows the library's condition.
+  // A plug-in that is not registered (any more) is told.
+  bool OpenLibraryDialog();
+  TfraFltSimulate* Simulation() const { return simulate_; }
+
+  static bool Ask(QWidget* parent, const std::string& name, QString& condition, const std::string& teamVs,
+                  const std::string& issue, const std::string& selection, pd::TExtIniFile* ini,
+                  pd::TLotIssue* issues);
+
+ private:
+  std::string name_;
+  std::string teamVs_, issue_, selection_;
+  QLineEdit* edtCondition_;
+  TfraFltSimulate* simulate_;
 };

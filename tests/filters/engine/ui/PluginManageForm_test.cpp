@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 
 #include "base/ProgramHome.h"
 #include "base/ui/Messenger.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
 #include "filters/engine/ui/PluginManageForm.h"
 #include "base/unt_ExtIniFile.h"
 #include "filters/engine/unt_DllFilter.h"
@@ -167,6 +170,38 @@ class PluginManageFormTest : public QObject {
     Child<QPushButton>(form, "btnCancel")->click();
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(ini_->Text(), before);
+  }
+
+  void pluginRowWindowSimulatesThroughTheLibrary() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    ini_->WriteString(kSection, "主胜场数过滤", std::string("1.0&_&PoolDesk&_&") + SAMPLE_PLUGIN);
+    pd::SetPluginSettings(ini_.get());
+    TfrmPluginFltSet form("主胜场数过滤");
+    QCOMPARE(form.windowTitle(), U("主胜场数过滤"));
+    auto* page = Child<TfraFltSimulate>(form, "fraFltSimulate");
+    // More than three home wins deletes the bet: the library counts seven.
+    form.SetText(QStringLiteral("3"));
+    Child<QLineEdit>(*page, "edtAChip")->setText(QStringLiteral("33333331111111"));
+    Child<QPushButton>(*page, "btnSimulate")->click();
+    auto* texts = Child<QListWidget>(*page, "lstItemText");
+    QCOMPARE(texts->count(), 1);
+    QCOMPARE(texts->item(0)->text(), U("主胜场数"));
+    QCOMPARE(Child<QListWidget>(*page, "lstItemValue")->item(0)->text(), QStringLiteral("7"));
+    QCOMPARE(Child<QLabel>(*page, "lblResult")->text(), U("滤除"));
+    form.SetText(QStringLiteral("9"));
+    Child<QPushButton>(*page, "btnSimulate")->click();
+    QCOMPARE(Child<QLabel>(*page, "lblResult")->text(), U("保留"));
+    // A condition the library refuses.
+    form.SetText(QStringLiteral("abc"));
+    Child<QPushButton>(*page, "btnSimulate")->click();
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，过滤条件未设置或设置错误!"));
+
+    // Once the registration is gone the library's dialog is not opened.
+    ini_->EraseSection(kSection);
+    QVERIFY(!form.OpenLibraryDialog());
+    QCOMPARE(messenger.Texts(Kind::Warn).last(), U("对不起，该过滤插件尚未注册，请在“过滤插件管理”中添加！"));
+    pd::SetPluginSettings(nullptr);
   }
 };
 
