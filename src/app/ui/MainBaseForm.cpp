@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ui/Help.h"
 #include "base/ProgramHome.h"
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
@@ -623,6 +624,7 @@ void TfrmMainBase::ClearResult() {
 void TfrmMainBase::ShowConfigForm() {
   TfrmConfig form(*ini_, this);
   connect(&form, &TfrmBaseConfig::applied, this, &TfrmMainBase::ApplyConfig);
+  connect(&form, &TfrmBaseConfig::helpRequested, this, [](int topic) { pd::ui::OpenHelp(topic); });
   form.exec();
 }
 

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QUrl>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +32,7 @@
 
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
+#include "base/ui/Help.h"
 #include "filters/engine/ui/PluginManageForm.h"
 #include "filters/engine/unt_DllFilter.h"
 #include "net/ui/CloudForms.h"
@@ -159,12 +159,8 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmMainBase(parent) {
   }
   QMenu* help = menuBar()->addMenu(U("帮助"));
   help->setObjectName(QStringLiteral("mnuHelp"));
-  QAction* helpAction = help->addAction(U("帮助"), this, [this] {
-    // The help pages come with the program and are copied into the home at start.
-    const QString page = Q(pd::base::Path("help/index.html"));
-    if (!QFileInfo(page).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-      pd::ui::Messenger().Error(U("对不起，欲打开的程序不存在！"));
-  });
+  // The help pages come with the program and are copied into the home at start.
+  QAction* helpAction = help->addAction(U("帮助"), this, [] { pd::ui::OpenHelp(0); });
   helpAction->setObjectName(QStringLiteral("actHelp"));
   helpAction->setShortcut(QKeySequence::HelpContents);
   QAction* about = help->addAction(U("关于 ..."), this, &TfrmMain::ShowAbout);

@@ -34,6 +34,7 @@
 #include "base/TextCodec.h"
 #include "construct/ui/ChipListFrames.h"
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
 #include "base/ui/TeamLabel.h"
 #include "construct/ui/LotFsChipFrame.h"
 #include "base/ui/Desktop.h"
@@ -202,6 +203,7 @@ TfrmRandSelect::TfrmRandSelect(pd::TChipStream& set, pd::TExtIniFile& ini, QWidg
   QPushButton* close = Button(this, "btnClose", "关闭");
   buttons->addWidget(start);
   buttons->addWidget(close);
+  buttons->addWidget(pd::ui::HelpButton(this, 1004));
   layout->addLayout(buttons);
   connect(start, &QPushButton::clicked, this, &TfrmRandSelect::Start);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -503,6 +505,7 @@ TfrmAllInOne::TfrmAllInOne(pd::TChipStream& set, const QString& userFolder, QWid
   QPushButton* cancel = Button(this, "btnCancel", "取消");
   range->addWidget(back);
   range->addWidget(cancel);
+  range->addWidget(pd::ui::HelpButton(this, 603));
   right->addLayout(range);
   layout->addLayout(right, 1);
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
 #include "base/ui/TeamLabel.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messenger.h"
@@ -105,6 +106,7 @@ TfrmFieldSelect::TfrmFieldSelect(QWidget* parent) : QDialog(parent) {
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("取 消"));
+  buttons->addButton(pd::ui::HelpButton(this, 3095), QDialogButtonBox::HelpRole);
   layout->addWidget(buttons);
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "base/ui/DialogParts.h"
+#include "base/ui/Help.h"
 #include "base/ui/Messenger.h"
 #include "base/ui/ProgressForm.h"
 #include "base/unt_ExtIniFile.h"
@@ -178,6 +179,7 @@ TfrmValidate26::TfrmValidate26(pd::TChipStream& set, pd::TExtIniFile& ini, QWidg
   QPushButton* run = Button(this, "btnRun", "开始校验选注");
   QPushButton* close = Button(this, "btnClose", "关闭(&C)");
   for (QPushButton* b : {save, load, run, close}) bottom->addWidget(b);
+  bottom->addWidget(pd::ui::HelpButton(this, 1003, "帮助(&H)"));
   layout->addLayout(bottom);
   connect(run, &QPushButton::clicked, this, &TfrmValidate26::Run);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,6 +14,7 @@
 
 #include "base/ui/DialogParts.h"
 #include "base/ui/Messenger.h"
+#include "base/unt_ExtIniFile.h"
 #include "filters/engine/unt_Filter_Base.h"
 #include "filters/engine/ui/BatFltSetForm.h"
 #include "filters/engine/unt_Filter_Factory.h"
@@ -71,11 +72,72 @@ TfraFltLines::TfraFltLines(TfraLevelTol* tolerance, QWidget* parent) : QWidget(p
   lstCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lstCondition_->setMinimumWidth(300);
   layout->addWidget(lstCondition_, 1);
+  auto* below = new QHBoxLayout;
   lblPosition_ = new QLabel(this);
   lblPosition_->setObjectName(QStringLiteral("lblPosition"));
-  layout->addWidget(lblPosition_);
+  below->addWidget(lblPosition_, 1);
+  chkFltItemHint_ = new QCheckBox(U("显示提示"), this);
+  chkFltItemHint_->setObjectName(QStringLiteral("chkFltItemHint"));
+  chkFltItemHint_->setChecked(true);
+  below->addWidget(chkFltItemHint_);
+  layout->addLayout(below);
   connect(lstCondition_, &QListWidget::currentRowChanged, this, &TfraFltLines::ShowPosition);
+  QAbstractItemModel* model = lstCondition_->model();
+  connect(model, &QAbstractItemModel::rowsInserted, this, &TfraFltLines::ShowHints);
+  connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex&, const QModelIndex&,
+                                                                 const QList<int>& roles) {
+    if (roles.isEmpty() || roles.contains(Qt::DisplayRole)) ShowHints();
+  });
+  connect(chkFltItemHint_, &QCheckBox::toggled, this, &TfraFltLines::ShowHints);
   ShowPosition();
+}
+
+TfraFltLines::~TfraFltLines() {
+  if (hintSettings_ != nullptr) hintSettings_->WriteBool("SYSTEM", "FltItemHint", chkFltItemHint_->isChecked());
+}
+
+void TfraFltLines::SetHintSettings(pd::TExtIniFile* ini) {
+  hintSettings_ = ini;
+  if (ini != nullptr) chkFltItemHint_->setChecked(ini->ReadBool("SYSTEM", "FltItemHint", true));
+}
+
+bool TfraFltLines::HintsOn() const { return chkFltItemHint_->isChecked(); }
+
+void TfraFltLines::ShowHints() {
+  const bool on = chkFltItemHint_->isChecked();
+  const QSignalBlocker block(lstCondition_->model());
+  for (int i = 0; i < lstCondition_->count(); ++i) {
+    QListWidgetItem* item = lstCondition_->item(i);
+    item->setToolTip(on ? pd::ui::LineHint(item->text()) : QString());
+  }
+}
+
+QString pd::ui::LineHint(const QString& line) {
+  QStringList parts;
+  for (const QString& part : line.split(QLatin1Char(':'))) {
+    QString reading = part;
+    if (part.startsWith(QStringLiteral("K|"), Qt::CaseInsensitive)) {
+      reading = U("保留 ") + part.mid(2);
+    } else if (part.startsWith(QStringLiteral("D|"), Qt::CaseInsensitive)) {
+      reading = U("滤除 ") + part.mid(2);
+    } else {
+      // A mask, or two masks joined by "-" (group A, group B).
+      QStringList groups;
+      for (const QString& mask : part.split(QLatin1Char('-'))) {
+        if (mask.size() != 14 || mask.count(QLatin1Char('Y')) + mask.count(QLatin1Char('n')) != 14) {
+          groups.clear();
+          break;
+        }
+        QStringList matches;
+        for (int m = 0; m < 14; ++m)
+          if (mask[m] == QLatin1Char('Y')) matches << QString::number(m + 1);
+        groups << U("场次 ") + matches.join(QLatin1Char(','));
+      }
+      if (!groups.isEmpty()) reading = groups.join(U(" 减 "));
+    }
+    parts << reading;
+  }
+  return parts.join(U("；"));
 }
 
 QStringList TfraFltLines::Lines() const {

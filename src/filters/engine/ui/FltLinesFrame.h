@@ -20,6 +20,9 @@ namespace pd::ui {
 // `condition`; false with the message shown.
 bool SaveFltText(const QString& fileName, const std::string& kindName, const QString& text);
 bool LoadFltText(const QString& fileName, const std::string& kindName, QString& condition);
+// A condition line as a reader would say it: "K|"/"D|" as 保留/滤除 and a
+// match mask ("Y"/"n" for the 14 matches) as the numbers of its matches.
+QString LineHint(const QString& line);
 }  // namespace pd::ui
 
 class QCheckBox;
@@ -74,13 +77,23 @@ class TfraFltLines : public QWidget {
   // Whether a filter of the kind can read the text; otherwise shows
   // "对不起，过滤条件设置错误，请检查！". An empty list is always accepted.
   bool Readable(const std::string& kindName) const;
+  // Item hints ("显示提示"): each line's reading as its tool tip, on while the
+  // setting "FltItemHint" (section "SYSTEM", default on) says so; the box is
+  // written back to it when the list is closed.
+  void SetHintSettings(pd::TExtIniFile* ini);
+  bool HintsOn() const;
+  ~TfraFltLines() override;
   // "▲批量过滤助手": fits the lines of `kindName` to the ranges the settings
   // window asks for, keeps the current row and tells how many lines changed.
   void RunBatchAssistant(const std::string& kindName, pd::TLotIssue* issues, pd::TExtIniFile& ini,
                          const QString& currentIssue);
 
  private:
+  void ShowHints();
+
   TfraLevelTol* tolerance_;
   QListWidget* lstCondition_;
   QLabel* lblPosition_;
+  QCheckBox* chkFltItemHint_;
+  pd::TExtIniFile* hintSettings_ = nullptr;
 };

@@ -380,6 +380,7 @@ void TfrmGroupFltSet::SetBatchContext(pd::TExtIniFile* ini, const QString& curre
   currentIssue_ = currentIssue;
   simulate_->SetSettings(ini);
   simulate_->SetIssues(issues_);
+  lines_->SetHintSettings(ini);
   btnBatAssistant_->setEnabled(ini_ != nullptr);
   btnFltAssistant_->setEnabled(ini_ != nullptr && issues_ != nullptr);
 }

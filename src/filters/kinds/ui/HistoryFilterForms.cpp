@@ -192,6 +192,7 @@ QWidget* TfrmHistoryLinesFltSet::ListPanel(bool askRepeats) {
   tools->addStretch(1);
   layout->addLayout(tools);
   lines_ = new TfraFltLines(nullptr, panel);
+  lines_->SetHintSettings(context_.ini);
   lstCondition_ = lines_->List();
   layout->addWidget(lines_, 1);
   connect(lstCondition_, &QListWidget::itemDoubleClicked, this, &TfrmHistoryLinesFltSet::DeleteLines);

@@ -460,6 +460,7 @@ TfrmOddFzFltSet::TfrmOddFzFltSet(const TOddsFilterContext& context, QWidget* par
 
   auto* right = new QVBoxLayout;
   lines_ = new TfraFltLines(nullptr, this);
+  lines_->SetHintSettings(context_.ini);
   lstCondition_ = lines_->List();
   lstCondition_->setMinimumWidth(320);
   right->addWidget(lines_, 1);

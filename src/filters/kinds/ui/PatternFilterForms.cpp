@@ -119,6 +119,7 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
   tolerance_ = new TfraLevelTol(this);
   left->addWidget(tolerance_);
   lines_ = new TfraFltLines(tolerance_, this);
+  lines_->SetHintSettings(context_.ini);
   lstCondition_ = lines_->List();
   lstCondition_->setMinimumWidth(320);
   left->addStretch(1);
