@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,10 +16,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "base/Config.h"
+#include "base/ui/Desktop.h"
 #include "base/ui/DialogParts.h"
 #include "base/ui/Messenger.h"
 #include "base/unt_ExtIniFile.h"
 #include "data/unt_LotIssue.h"
+#include "results/unt_ChipStream.h"
 #include "model/unt_AChipFunc.h"
 
 namespace {
@@ -74,7 +79,12 @@ TfrmBatFltSet::TfrmBatFltSet(pd::TLotIssue* issues, pd::TExtIniFile& ini, const 
   remove->setObjectName(QStringLiteral("btnDelete"));
   auto* clear = new QPushButton(U("清空"), own);
   clear->setObjectName(QStringLiteral("btnClear"));
-  for (QPushButton* b : {input, remove, clear}) {
+  auto* import = new QPushButton(U("导入"), own);
+  import->setObjectName(QStringLiteral("btnImport"));
+  lblBetCount_ = new QLabel(own);
+  lblBetCount_->setObjectName(QStringLiteral("lblBetCount"));
+  ownButtons->addWidget(lblBetCount_);
+  for (QPushButton* b : {input, remove, clear, import}) {
     b->setAutoDefault(false);
     ownButtons->addWidget(b);
   }
@@ -97,6 +107,22 @@ TfrmBatFltSet::TfrmBatFltSet(pd::TLotIssue* issues, pd::TExtIniFile& ini, const 
   });
   connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(lstBets_->selectedItems()); });
   connect(clear, &QPushButton::clicked, lstBets_, &QListWidget::clear);
+  connect(import, &QPushButton::clicked, this, [this] {
+    const QString folder = Q(pd::base::LoadConfig(ini_).defaultChipDir);
+    const QString file = QFileDialog::getOpenFileName(
+        this, U("导入"), QDir(folder).exists() ? folder : QDir::homePath(),
+        pd::ui::QtFileFilter(U("投注结果文件(*.txt)|*.txt|投注结果文件(*.zsf)|*.zsf")));
+    if (!file.isEmpty()) ImportFile(file);
+  });
+  // "%d/%d": the current bet and the count.
+  const auto position = [this] {
+    lblBetCount_->setText(QStringLiteral("%1/%2").arg(lstBets_->currentRow() + 1).arg(lstBets_->count()));
+  };
+  connect(lstBets_->model(), &QAbstractItemModel::rowsInserted, this, position);
+  connect(lstBets_->model(), &QAbstractItemModel::rowsRemoved, this, position);
+  connect(lstBets_->model(), &QAbstractItemModel::modelReset, this, position);
+  connect(lstBets_, &QListWidget::currentRowChanged, this, position);
+  position();
 
   chkDeleteSup_ = new QCheckBox(U("自动排除离群值(&L)"), this);
   chkDeleteSup_->setObjectName(QStringLiteral("chkDeleteSup"));
@@ -159,6 +185,34 @@ void TfrmBatFltSet::ShowOwnBets(const QStringList& bets) {
   pages_->setCurrentIndex(1);
 }
 
+bool TfrmBatFltSet::ImportFile(const QString& fileName) {
+  pd::TChipStream file;
+  if (file.LoadFromResultFile(fileName.toStdString()) < 0) {
+    pd::ui::Messenger().Error(Q(file.LastError()));
+    return false;
+  }
+  // Single bets only: a record written as exactly 14 characters.
+  QStringList bets;
+  for (int32_t k = 0; k < file.RecordCount(); ++k) {
+    const std::string text = pd::TAChipFunc::BinChipFToStdStr(file.ReadRecord(k));
+    if (text.size() == 14) bets << Q(text);
+  }
+  if (bets.isEmpty()) {
+    pd::ui::Messenger().Warn(U("对不起，要导入的文件中没有任何合法的单式结果！"));
+    return false;
+  }
+  if (lstBets_->count() > 0) {
+    const int setting = ini_.ReadInteger("SYSTEM", "ClearFlt4Load", 0);
+    if (setting == 1 || (setting != 2 && pd::ui::Messenger().Ask(U("导入文件前需要先清空原有数据吗？"))))
+      lstBets_->clear();
+  }
+  lstBets_->addItems(bets);
+  pages_->setCurrentIndex(1);
+  if (bets.size() < file.RecordCount())
+    pd::ui::Messenger().Info(U("文件导入完毕，本次共导入合法单式结果 ") + QString::number(bets.size()) + U(" 条！"));
+  return true;
+}
+
 void TfrmBatFltSet::accept() {
   pd::TBatFltSet settings;
   if (pages_->currentIndex() == 1) {
@@ -173,6 +227,8 @@ void TfrmBatFltSet::accept() {
   }
   ini_.WriteBool("BatFltSet", "DeleteSup", chkDeleteSup_->isChecked());
   ini_.WriteInteger("BatFltSet", "OverlayRate", spnCoverage_->value());
+  // Matches outside the active-match mask take no part in the fitting.
+  for (std::string& text : settings.BetTexts) text = pd::TAChipFunc::ApplyMatchMask(text, matchMask_);
   for (const std::string& text : settings.BetTexts) {
     pd::TBinChipF bet{};
     pd::TAChipFunc::StrToBinChipF(text, bet);
@@ -187,8 +243,10 @@ void TfrmBatFltSet::accept() {
 }
 
 bool TfrmBatFltSet::AskBatchSettings(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini,
-                                     const QString& currentIssue, pd::TBatFltSet& settings) {
+                                     const QString& currentIssue, pd::TBatFltSet& settings,
+                                     const std::string& matchMask) {
   TfrmBatFltSet form(issues, ini, currentIssue, parent);
+  form.SetMatchMask(matchMask);
   if (form.exec() != QDialog::Accepted) return false;
   settings = form.Settings();
   return true;

@@ -7,10 +7,14 @@
 #include <QDialog>
 #include <QString>
 
+#include <string>
+
 #include "filters/engine/unt_BatchFlt.h"
+#include "model/unt_LotteryDef.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
@@ -29,10 +33,17 @@ class TfrmBatFltSet : public QDialog {
 
   const pd::TBatFltSet& Settings() const { return settings_; }
   void ShowOwnBets(const QStringList& bets);  // page "指定开奖号码" with these bets
+  // The matches the fitting reads ("Y"); the others become "#" in every bet.
+  void SetMatchMask(const std::string& mask) { matchMask_ = mask; }
+  // "导入": the single bets of a result file into the list of "指定开奖号码";
+  // "ClearFlt4Load" (section "SYSTEM") says whether a non-empty list is
+  // cleared first (1 yes, 2 no, otherwise asked). False when nothing was taken.
+  bool ImportFile(const QString& fileName);
 
   // Runs the window; true with the settings filled.
   static bool AskBatchSettings(QWidget* parent, pd::TLotIssue* issues, pd::TExtIniFile& ini,
-                               const QString& currentIssue, pd::TBatFltSet& settings);
+                               const QString& currentIssue, pd::TBatFltSet& settings,
+                               const std::string& matchMask = pd::kFullMask);
 
  public slots:
   void Refresh();  // "刷新"
@@ -49,4 +60,6 @@ class TfrmBatFltSet : public QDialog {
   QListWidget* lstBets_;
   QCheckBox* chkDeleteSup_;
   QSpinBox* spnCoverage_;
+  QLabel* lblBetCount_;
+  std::string matchMask_ = pd::kFullMask;
 };
