@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "base/ui/DialogParts.h"
+#include "filters/engine/unt_Filter_Base.h"
+#include "filters/engine/ui/FltLinesFrame.h"
 #include "base/ui/Help.h"
 #include "base/ui/Messenger.h"
 #include "base/ui/ProgressForm.h"
@@ -261,6 +263,7 @@ void TfrmValidate26::ShowStatistics() {
 QString TfrmValidate26::StatisticsHtml() const { return txtStat_->toHtml(); }
 
 bool TfrmValidate26::SaveSettingsTo(const QString& fileName) {
+  if (pages_->currentIndex() == 1) return SaveGroupsTo(fileName);
   pd::TStdShots shots;
   for (int k = 1; k <= 13; ++k) {
     shots.on[k] = chkShot_[k]->isChecked();
@@ -276,6 +279,7 @@ bool TfrmValidate26::SaveSettingsTo(const QString& fileName) {
 }
 
 bool TfrmValidate26::LoadSettingsFrom(const QString& fileName) {
+  if (pages_->currentIndex() == 1) return LoadGroupsFrom(fileName);
   std::string text;
   std::string message;
   if (!pd::LoadFltFile(fileName.toStdString(), std::string(kCaption) + "-New", text, message)) {
@@ -301,6 +305,38 @@ bool TfrmValidate26::LoadSettingsFrom(const QString& fileName) {
   }
   edtFastMin_->setValue(fastMin);
   edtFastMax_->setValue(fastMax);
+  return true;
+}
+
+bool TfrmValidate26::SaveGroupsTo(const QString& fileName) {
+  // As the grouped-filter windows keep theirs: the caption as the key, the
+  // tolerance line when ticked, then the lines.
+  QStringList lines;
+  for (int i = 0; i < lstGroup_->count(); ++i) lines << lstGroup_->item(i)->text();
+  if (chkTolerance_->isChecked() && !lines.isEmpty())
+    lines.prepend(QStringLiteral("E|%1-%2").arg(cbxTolMin_->currentIndex()).arg(cbxTolMax_->currentIndex()));
+  return pd::ui::SaveFltText(fileName, kCaption, lines.join(QStringLiteral("\r\n")));
+}
+
+bool TfrmValidate26::LoadGroupsFrom(const QString& fileName) {
+  QString condition;
+  if (!pd::ui::LoadFltText(fileName, kCaption, condition)) return false;
+  std::vector<std::string> lines = pd::ConditionLines(condition.toStdString());
+  int32_t min = 0, max = 0;
+  const bool tolerance = !lines.empty() && pd::ParseTolLine(lines.front(), 'e', min, max);
+  if (tolerance) lines.erase(lines.begin());
+  std::vector<pd::TGroupedCondition> conditions;
+  if (!lines.empty() && !pd::ParseGroupedConditions(lines, conditions)) {
+    pd::ui::Messenger().Error(U(pd::kBadFileMessage));
+    return false;
+  }
+  chkTolerance_->setChecked(tolerance);
+  if (tolerance) {
+    cbxTolMin_->setCurrentIndex(std::clamp(static_cast<int>(min), 0, cbxTolMin_->count() - 1));
+    cbxTolMax_->setCurrentIndex(std::clamp(static_cast<int>(max), 0, cbxTolMax_->count() - 1));
+  }
+  lstGroup_->clear();
+  for (const std::string& line : lines) lstGroup_->addItem(Q(line));
   return true;
 }
 

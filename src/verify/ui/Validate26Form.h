@@ -29,8 +29,14 @@ class TfrmValidate26 : public QDialog {
   // The page shown: 0 standard, 1 grouped, 2 fast.
   void ShowPage(int page);
   QString StatisticsHtml() const;
+  // "保存"/"调出": the settings text of the standard and fast pages, or on the
+  // grouped page that page's own list (SaveGroupsTo, LoadGroupsFrom).
   bool SaveSettingsTo(const QString& fileName);
   bool LoadSettingsFrom(const QString& fileName);
+  // The grouped page's own: its condition list (and the tolerance) as a
+  // single-filter file under the caption.
+  bool SaveGroupsTo(const QString& fileName);
+  bool LoadGroupsFrom(const QString& fileName);
 
  public slots:
   void Run();             // "开始校验选注"

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +60,8 @@ class Validate26FormTest : public QObject {
       form.ShowPage(1);
       Child<QPushButton>(form, "btnRun")->click();
       QCOMPARE(messenger.Texts(Kind::Info).last(), U("校验条件为空，请先设置校验条件！"));
-      // Settings through a one-filter file.
+      // Settings of the standard and fast pages through a one-filter file.
+      form.ShowPage(0);
       const QString file = dir_.filePath(QStringLiteral("v.flt"));
       Child<QCheckBox>(form, "chkShot5")->setChecked(true);
       QVERIFY(form.SaveSettingsTo(file));
@@ -76,6 +78,38 @@ class Validate26FormTest : public QObject {
     form.ShowPage(0);
     Child<QPushButton>(form, "btnRun")->click();
     QCOMPARE(again.RecordCount(), 1);
+  }
+
+  void groupedPageKeepsItsOwnList() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    pd::TExtIniFile ini(dir_.filePath(QStringLiteral("zc.ini")).toStdString());
+    pd::TChipStream set = CentreAndNeighbours();
+    TfrmValidate26 form(set, ini);
+    form.ShowPage(1);
+    auto* list = Child<QListWidget>(form, "lstGroup");
+    list->addItems({QStringLiteral("YYYYYYYnnnnnnn:9~28"), QStringLiteral("nnnnnnnYYYYYYY:0~14")});
+    Child<QCheckBox>(form, "chkTolerance")->setChecked(true);
+    Child<QComboBox>(form, "cbxTolMax")->setCurrentIndex(1);
+    const QString file = dir_.filePath(QStringLiteral("groups.flt"));
+    QVERIFY(form.SaveSettingsTo(file));
+    list->clear();
+    Child<QCheckBox>(form, "chkTolerance")->setChecked(false);
+    QVERIFY(form.LoadSettingsFrom(file));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("nnnnnnnYYYYYYY:0~14"));
+    QVERIFY(Child<QCheckBox>(form, "chkTolerance")->isChecked());
+    QCOMPARE(Child<QComboBox>(form, "cbxTolMax")->currentIndex(), 1);
+    // The file is the grouped windows' one-line form under the caption.
+    pd::TExtIniFile saved(file.toStdString());
+    QCOMPARE(QString::fromStdString(saved.ReadString("过滤", "28注校验选注", "")),
+             QStringLiteral("E|0-1;YYYYYYYnnnnnnn:9~28;nnnnnnnYYYYYYY:0~14"));
+
+    // Lines that are no grouped conditions change nothing.
+    saved.WriteString("过滤", "28注校验选注", "YYYYYYYnnnnnnn:a~2");
+    QVERIFY(!form.LoadSettingsFrom(file));
+    QCOMPARE(list->count(), 2);
+    QVERIFY(!messenger.Texts(Kind::Error).isEmpty());
   }
 };
 
