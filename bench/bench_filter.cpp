@@ -14,6 +14,9 @@
 #include <random>
 #include <string>
 
+#include "base/TempFolder.h"
+#include "base/unt_ExtIniFile.h"
+#include "filters/engine/unt_DllFilter.h"
 #include "filters/engine/unt_ExecuteFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
 #include "filters/kinds/unt_CommFilter.h"
@@ -157,6 +160,35 @@ void BM_PatternRun(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept);
 }
 
+// The example plug-in "主胜场数过滤" (at most 7 home wins) through its
+// library: the current interface (one FltSetBChipF and one FltExecute call
+// per bet) or the older one (one ZcExecute call with the bet's text).
+void BM_PluginRun(benchmark::State& state) {
+  const char* library = state.range(0) == 0 ? SAMPLE_PLUGIN : SAMPLE_PLUGIN_OLD;
+  const std::string settingsFile = base::NewTempName("bench-plugins.ini");
+  TExtIniFile settings(settingsFile);
+  settings.WriteString(kPluginSection, "主胜场数过滤", std::string("1.0&_&PoolDesk&_&") + library);
+  SetPluginSettings(&settings);
+  int64_t kept = 0;
+  {
+    TFilterFactory factory;
+    factory.FindOrCreate("主胜场数过滤")->Condition = "7";
+    for (auto _ : state) {
+      state.PauseTiming();
+      TChipStream set = WholeSpaceSingles();
+      TChipStream deleted;
+      state.ResumeTiming();
+      TFilterRunOptions options;
+      options.threads = 1;
+      const TFilterRunResult run = RunFilter(set, deleted, factory, options);
+      kept = run.after;
+    }
+  }
+  SetPluginSettings(nullptr);
+  std::remove(settingsFile.c_str());
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +198,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("odds_run", BM_OddsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("history_run", BM_HistoryRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("pattern_run", BM_PatternRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("plugin_run", BM_PluginRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
@@ -173,7 +206,8 @@ int main(int argc, char** argv) {
   auto& t = reporter.ms;
   for (const char* name : {"filter_run/1/real_time", "filter_run/2/real_time", "odds_run/0/real_time",
                            "odds_run/1/real_time", "history_run/0/real_time", "history_run/1/real_time",
-                           "history_run/2/real_time", "pattern_run/0/real_time", "pattern_run/1/real_time"})
+                           "history_run/2/real_time", "pattern_run/0/real_time", "pattern_run/1/real_time",
+                           "plugin_run/0/real_time", "plugin_run/1/real_time"})
     if (t.count(name) && t.count("floor"))
       std::printf("%s %.1f ms against floor %.1f ms: %.2fx\n", name, t[name], t["floor"], t[name] / t["floor"]);
   return 0;

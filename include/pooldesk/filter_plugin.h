@@ -2,21 +2,33 @@
  * program. The program looks every entry point up by name; a library exports
  * the ones it has and leaves the others out.
  *
- * All text is UTF-8, zero-terminated. A text returned by the library stays the
- * library's: the program copies it at once and never frees it, so it must stay
- * valid until the library's next call. A null text reads as empty.
+ * Interface version 1 (PD_FILTER_PLUGIN_VERSION).
+ *
+ * All text is 8-bit and zero-terminated, in GBK as the program's files are
+ * (bet texts and numbers are plain ASCII). A text returned by the library
+ * stays the library's: the program copies it at once and never frees it, so
+ * it must stay valid until the library's next call. A null text reads as empty.
  *
  * A bet is a 14-byte record, one byte per match:
  *   bit form   (FltSetBChipF): 1 = "0", 2 = "1", 8 = "3";
  *   value form (FltSetBChipD): 0, 1 or 3.
  * The bet text is its standard notation, such as "31031031031031".
  *
- * Every filter of a run loads its own instance of the library; calls into one
- * instance never overlap. */
+ * Threads: every filter loads its own instance of the library (a second
+ * filter of the same library gets a private copy of the file), and the program
+ * never calls into one instance from two threads at once: it holds a lock per
+ * instance around each judgement (FltSetBChipF + FltExecute, FltDebug) and
+ * around FltPrepare, FltOpen and the condition calls. The calls may come from
+ * the GUI thread (settings window, simulation) or from the filter run's worker,
+ * so a library keeps no thread-local state between calls. FltOpen is called on
+ * the GUI thread only, and the statistics callback may be called from FltOpen
+ * only. A library therefore need not be reentrant. */
 #ifndef POOLDESK_FILTER_PLUGIN_H
 #define POOLDESK_FILTER_PLUGIN_H
 
 #include <stdint.h>
+
+#define PD_FILTER_PLUGIN_VERSION 1
 
 #ifdef __cplusplus
 extern "C" {

@@ -18,6 +18,9 @@ bool betSet = false;
 int limit = -1;
 int scriptedAnswer = -1;  // -1 nothing queued, 0 cancel, 1 confirm, 2 ask the statistics assistant
 std::string scriptedCondition;
+// Texts the program reads are GBK: "主胜场数过滤" and "主胜场数".
+constexpr char kName[] = "\xd6\xf7\xca\xa4\xb3\xa1\xca\xfd\xb9\xfd\xc2\xcb";
+constexpr char kItem[] = "\xd6\xf7\xca\xa4\xb3\xa1\xca\xfd";
 bool badValues = false;
 PdFilterStatCallback statCallback = nullptr;
 
@@ -51,7 +54,7 @@ int HomeWins(const char* text) {
   const int answer = scriptedAnswer;
   scriptedAnswer = -1;
   if (answer == 2 && statCallback != nullptr) {
-    const char* text = statCallback("主胜场数过滤", condition.c_str(), 2002);
+    const char* text = statCallback(kName, condition.c_str(), 2002);
     if (text == nullptr || *text == '\0') return 0;
     condition = text;
     return 1;
@@ -65,7 +68,7 @@ int HomeWins(const char* text) {
 
 extern "C" {
 
-PD_PLUGIN_EXPORT const char* GetFilterName(void) { return "主胜场数过滤"; }
+PD_PLUGIN_EXPORT const char* GetFilterName(void) { return kName; }
 
 #ifndef SAMPLE_BARE
 PD_PLUGIN_EXPORT const char* GetVersion(void) { return "1.0"; }
@@ -105,7 +108,7 @@ PD_PLUGIN_EXPORT void FltDebug(PdFltDebugRecord* record, const char* text, int32
     return;
   }
   if (failed != 0 || allLines != 0)
-    record->add_item(record->context, "主胜场数", std::to_string(wins).c_str(), failed);
+    record->add_item(record->context, kItem, std::to_string(wins).c_str(), failed);
   record->errors = failed;
 }
 PD_PLUGIN_EXPORT int32_t FltOpen(intptr_t window) { return Open(window); }
@@ -121,7 +124,7 @@ PD_PLUGIN_EXPORT void SetFltStatFunc(PdFilterStatCallback callback) { statCallba
 #ifdef SAMPLE_OLDER
 PD_PLUGIN_EXPORT int32_t ZcExecute(const char* text) { return Execute(text); }
 PD_PLUGIN_EXPORT const char* ZcDebug(const char* text, int32_t) {
-  debugNote = "主胜场数:" + std::to_string(HomeWins(text));
+  debugNote = std::string(kItem) + ":" + std::to_string(HomeWins(text));
   return debugNote.c_str();
 }
 PD_PLUGIN_EXPORT int32_t ZcOpen(intptr_t window) { return Open(window); }

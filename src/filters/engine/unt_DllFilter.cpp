@@ -22,6 +22,9 @@ namespace {
 
 // A text from a library: copied at once; null reads as empty.
 std::string Copy(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+// Texts cross the library boundary in GBK, as the program's files do.
+std::string FromLibrary(const char* text) { return base::GbkToUtf8(Copy(text)); }
+std::string ToLibrary(const std::string& text) { return base::Utf8ToGbk(text); }
 
 // A failure count from a library: negative means nothing failed (a bad value
 // must not let other filters' failures pass under the total tolerance).
@@ -87,7 +90,7 @@ void AddDebugItem(void* context, const char* text, const char* value, int state)
   if (context == nullptr) return;
   auto* result = static_cast<TDebugResult*>(context);
   if (result->Items.size() >= 10000) return;  // a runaway library
-  result->Items.push_back({Copy(text), Copy(value), std::clamp(state, 0, 2)});
+  result->Items.push_back({FromLibrary(text), FromLibrary(value), std::clamp(state, 0, 2)});
 }
 
 }  // namespace
@@ -191,9 +194,9 @@ bool ReadPluginInfo(const std::string& file, TDllFltInfo& info, std::string& mes
   const auto version = reinterpret_cast<PdGetVersion>(dlsym(handle, "GetVersion"));
   const auto author = reinterpret_cast<PdGetAuthor>(dlsym(handle, "GetAuthor"));
   const bool judges = dlsym(handle, "FltExecute") != nullptr || dlsym(handle, "ZcExecute") != nullptr;
-  if (name != nullptr) info.Name = std::string(TrimBlanks(Copy(name())));
-  if (version != nullptr) info.Version = CleanField(Copy(version()));
-  if (author != nullptr) info.Author = CleanField(Copy(author()));
+  if (name != nullptr) info.Name = std::string(TrimBlanks(FromLibrary(name())));
+  if (version != nullptr) info.Version = CleanField(FromLibrary(version()));
+  if (author != nullptr) info.Author = CleanField(FromLibrary(author()));
   info.File = full;
   dlclose(handle);
   if (name == nullptr || !judges) {
@@ -332,13 +335,18 @@ void TDllFilterBase::Evaluate(const TCurBet& bet, int& errors, int& superErrors)
   errors = 0;
   superErrors = 0;
   if (fltExecute_ == nullptr && zcExecute_ == nullptr) return;
-  const std::string text = TAChipFunc::BinChipFToStr(bet.chipF);
+  // The bet's text on the stack: a run calls this once per bet.
+  char text[kMatchCount * 6 + 1];  // "(0123)" at most per match
+  size_t length = 0;
+  for (int i = 0; i < kMatchCount; ++i)
+    for (const char* c = kDisplayText[bet.chipF[i] & 15]; *c != '\0'; ++c) text[length++] = *c;
+  text[length] = '\0';
   std::lock_guard lock(mutex_);
   if (fltExecute_ != nullptr) {
     PassBet(bet);
-    errors = Count(fltExecute_(text.c_str()));
+    errors = Count(fltExecute_(text));
   } else {
-    errors = Count(zcExecute_(text.c_str()));
+    errors = Count(zcExecute_(text));
   }
 }
 
@@ -348,18 +356,19 @@ void TDllFilterBase::EvaluateDetailed(const TCurBet& bet, bool allLines, TDebugR
   std::lock_guard lock(mutex_);
   if (fltDebug_ != nullptr) {
     PassBet(bet);
-    PdFltDebugRecord record{result.FilterName.c_str(), &result, AddDebugItem, 0, 0};
+    const std::string filterName = ToLibrary(result.FilterName);
+    PdFltDebugRecord record{filterName.c_str(), &result, AddDebugItem, 0, 0};
     fltDebug_(&record, text.c_str(), allLines ? 1 : 0);
     result.Errors = Count(record.errors);
     result.SuperErrors = Count(record.super_errors);
   } else if (zcDebug_ != nullptr) {
-    result.Note = Copy(zcDebug_(text.c_str(), allLines ? 1 : 0));
+    result.Note = FromLibrary(zcDebug_(text.c_str(), allLines ? 1 : 0));
   }
 }
 
 bool TDllFilterBase::ParseLines() {
   std::lock_guard lock(mutex_);
-  if (setFilterStr_ != nullptr) setFilterStr_(Condition.c_str());
+  if (setFilterStr_ != nullptr) setFilterStr_(ToLibrary(Condition).c_str());
   if (fltPrepare_ != nullptr) return fltPrepare_() != 0;
   if (zcPrepare_ != nullptr) return zcPrepare_() != 0;
   return true;
@@ -368,10 +377,10 @@ bool TDllFilterBase::ParseLines() {
 bool TDllFilterBase::Edit(std::intptr_t window) {
   std::lock_guard lock(mutex_);
   const PdFltOpen open = fltOpen_ != nullptr ? fltOpen_ : zcOpen_;
-  if (setFilterStr_ != nullptr) setFilterStr_(Condition.c_str());
+  if (setFilterStr_ != nullptr) setFilterStr_(ToLibrary(Condition).c_str());
   if (open == nullptr) return false;
   if (open(window) == 0) return false;
-  if (getFilterStr_ != nullptr) Condition = Copy(getFilterStr_());
+  if (getFilterStr_ != nullptr) Condition = FromLibrary(getFilterStr_());
   return true;
 }
 
@@ -423,8 +432,8 @@ bool TDllFilter::LoadLibraryEntries() {
 bool TDllFilter::Edit(std::intptr_t window) {
   {
     std::lock_guard lock(mutex_);
-    if (fltSetTeamVs_ != nullptr) fltSetTeamVs_(TeamVs.c_str());
-    if (fltSetCurChip_ != nullptr) fltSetCurChip_(CurIssue.c_str(), CurSelection.c_str());
+    if (fltSetTeamVs_ != nullptr) fltSetTeamVs_(ToLibrary(TeamVs).c_str());
+    if (fltSetCurChip_ != nullptr) fltSetCurChip_(ToLibrary(CurIssue).c_str(), ToLibrary(CurSelection).c_str());
   }
   return TDllFilterBase::Edit(window);
 }
@@ -462,8 +471,9 @@ const char* FilterStatCallback(const char* filterName, const char* condition, in
     std::lock_guard lock(hooks.mutex);
     handler = hooks.stat;
   }
-  std::string answer = handler ? handler(pd::Copy(filterName), pd::Copy(condition), helpTopic) : std::string();
+  std::string answer =
+      handler ? handler(pd::FromLibrary(filterName), pd::FromLibrary(condition), helpTopic) : std::string();
   std::lock_guard lock(hooks.mutex);
-  hooks.statAnswer = std::move(answer);
+  hooks.statAnswer = pd::ToLibrary(answer);
   return hooks.statAnswer.c_str();
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "base/ProgramHome.h"
+#include "base/TextCodec.h"
 #include "base/unt_ExtIniFile.h"
 #include "filters/engine/unt_DllFilter.h"
 #include "filters/engine/unt_Filter_Factory.h"
@@ -184,7 +186,8 @@ TEST_F(DllFilterTest, DialogIsToldTheFixturesAndTheSelection) {
   const std::string calls = Sample<const char* (*)()>(filter, "SampleLastCalls")();
   std::string fixtures = "甲 VS 乙\r\n";
   for (int i = 1; i < kMatchCount; ++i) fixtures += "主队 VS 客队\r\n";
-  EXPECT_EQ(calls, fixtures + "|26001|3,1,0|window");
+  // The library is told in GBK.
+  EXPECT_EQ(calls, pd::base::Utf8ToGbk(fixtures) + "|26001|3,1,0|window");
 }
 
 TEST_F(DllFilterTest, StatisticsAssistantAnswersTheDialog) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/ProgramHome.h"
+#include "base/TextCodec.h"
 #include "base/ui/Messenger.h"
 #include "filters/engine/ui/FltSimulateFrame.h"
 #include "filters/engine/ui/PluginManageForm.h"
@@ -156,7 +157,10 @@ class PluginManageFormTest : public QObject {
     QTRY_VERIFY(done.load());
     worker.join();
     QCOMPARE(messenger.Texts(Kind::Info), QStringList{U("过滤插件没有成功装入!\r\n") + QString::fromStdString(missing)});
-    QCOMPARE(QString::fromUtf8(FilterStatCallback("甲", "2", 2002)), U("甲|2|2002"));
+    // Libraries speak GBK both ways; the assistant is asked in the program's text.
+    const std::string gbkName = pd::base::Utf8ToGbk("甲");
+    QCOMPARE(QString::fromStdString(pd::base::GbkToUtf8(FilterStatCallback(gbkName.c_str(), "2", 2002))),
+             U("甲|2|2002"));
     pd::SetPluginSettings(nullptr);
     pd::SetPluginMessageHandler(nullptr);
     pd::SetFilterStatHandler(nullptr);
