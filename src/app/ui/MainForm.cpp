@@ -33,6 +33,7 @@
 #include "base/TempFolder.h"
 #include "base/TextCodec.h"
 #include "base/ui/Help.h"
+#include "filters/engine/ui/FltSimulateFrame.h"
 #include "filters/engine/ui/PluginManageForm.h"
 #include "filters/engine/unt_DllFilter.h"
 #include "net/ui/CloudForms.h"
@@ -446,6 +447,12 @@ void TfrmMain::BuildFilterPanel() {
   connect(commPanel_, &TfrmCommPanel::changed, this, &TfrmMain::SetModified);
   connect(commPanel_, &TfrmCommPanel::batchAssistantRequested, this, &TfrmMain::CommBatchAssistant);
   connect(commPanel_, &TfrmCommPanel::assistantRequested, this, &TfrmMain::CommAssistant);
+  connect(commPanel_, &TfrmCommPanel::simulateRequested, this, [this] {
+    std::unique_ptr<QDialog> window(pd::ui::SimulationWindow(
+        this, pd::kCommFilterName, [this] { return Q(commPanel_->Condition()); }, ini_.get(),
+        dbOpen_ ? &lotIssue_ : nullptr));
+    window->exec();
+  });
 
   auto* total = new QHBoxLayout;
   chkTotalErr_ = new QCheckBox(panel);

@@ -322,6 +322,27 @@ class MainFormTest : public QObject {
     QCOMPARE(Count(window), QStringLiteral("81"));
   }
 
+  void commonPanelConditionsAreSimulated() {
+    pd::ui::ScriptedMessenger messenger;
+    pd::ui::ScopedMessenger scope(messenger);
+    TfrmMain window;
+    Child<QCheckBox>(window, "chkCommFlt1")->setChecked(true);  // 胜场数 3~9
+    QStringList results;
+    QTimer::singleShot(0, [&results] {
+      auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(form != nullptr);
+      QCOMPARE(form->windowTitle(), U("常用过滤 模拟过滤"));
+      for (const char* bet : {"33333331111111", "00000000000000"}) {
+        Child<QLineEdit>(*form, "edtAChip")->setText(QString::fromLatin1(bet));
+        Child<QPushButton>(*form, "btnSimulate")->click();
+        results << Child<QLabel>(*form, "lblResult")->text();
+      }
+      form->reject();
+    });
+    Child<QPushButton>(window, "btnCommSimulate")->click();
+    QCOMPARE(results, (QStringList{U("保留"), U("滤除")}));
+  }
+
   void totalToleranceAdmitsOneFailedLine() {
     pd::ui::ScriptedMessenger messenger;
     pd::ui::ScopedMessenger scope(messenger);

@@ -274,4 +274,24 @@ TfraFltSimulate* AddSimulationPage(QDialog* window, const std::string& kindName,
   return simulation;
 }
 
+QDialog* SimulationWindow(QWidget* parent, const std::string& kindName, std::function<QString()> text,
+                          pd::TExtIniFile* ini, pd::TLotIssue* issues) {
+  auto* window = new QDialog(parent);
+  window->setObjectName(QStringLiteral("frmFltSimulate"));
+  window->setWindowTitle(Q(kindName) + U(" 模拟过滤"));
+  window->resize(640, 420);
+  auto* layout = new QVBoxLayout(window);
+  auto* page = new TfraFltSimulate(kindName, std::move(text), nullptr, window);
+  page->SetSettings(ini);
+  page->SetIssues(issues);
+  layout->addWidget(page, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  QPushButton* close = pd::ui::Button(window, "btnClose", "关 闭");
+  QObject::connect(close, &QPushButton::clicked, window, &QDialog::reject);
+  row->addWidget(close);
+  layout->addLayout(row);
+  return window;
+}
+
 }  // namespace pd::ui

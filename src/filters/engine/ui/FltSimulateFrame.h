@@ -81,4 +81,8 @@ namespace pd::ui {
 // "模拟过滤" beside it; answers the page's frame.
 TfraFltSimulate* AddSimulationPage(QDialog* window, const std::string& kindName, std::function<QString()> text,
                                    QListWidget* lines);
+// A window of its own (caption: the kind's name + " 模拟过滤") holding just the
+// page, for conditions set outside a settings window (the common panel).
+QDialog* SimulationWindow(QWidget* parent, const std::string& kindName, std::function<QString()> text,
+                          pd::TExtIniFile* ini, pd::TLotIssue* issues);
 }  // namespace pd::ui

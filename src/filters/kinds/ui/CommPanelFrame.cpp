@@ -97,6 +97,10 @@ TfrmCommPanel::TfrmCommPanel(QWidget* parent) : QFrame(parent) {
   btnBatAssistant_->setObjectName(QStringLiteral("btnCommBatAssistant"));
   buttons->addWidget(btnBatAssistant_);
   connect(btnBatAssistant_, &QPushButton::clicked, this, &TfrmCommPanel::batchAssistantRequested);
+  auto* simulate = new QPushButton(QString::fromUtf8("模拟过滤"), this);
+  simulate->setObjectName(QStringLiteral("btnCommSimulate"));
+  buttons->addWidget(simulate);
+  connect(simulate, &QPushButton::clicked, this, &TfrmCommPanel::simulateRequested);
   buttons->addStretch(1);
   outer->addLayout(buttons);
   connect(btnSelect_, &QPushButton::clicked, this, &TfrmCommPanel::ToggleSelect);

@@ -52,6 +52,7 @@ class TfrmCommPanel : public QFrame {
  signals:
   void changed();
   void batchAssistantRequested();  // "↓批量过滤助手"
+  void simulateRequested();        // "模拟过滤"
   void assistantRequested(int row);  // a row's label was clicked
 
  protected:
