@@ -16,6 +16,7 @@
 #include <string>
 
 #include "construct/unt_Chip.h"
+#include "model/unt_BetProducts.h"
 #include "model/unt_EuroBet.h"
 #include "model/unt_AChipFunc.h"
 #include "results/unt_ChipStream.h"
@@ -68,6 +69,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("odds_products_sorted", [](benchmark::State& s) {
     const TOddsRecord odds = TEuroBet::ParseOdds(kOdds);
     for (auto _ : s) benchmark::DoNotOptimize(TEuroBet::EnumerateBetProducts(odds));
+  })->Unit(benchmark::kMillisecond);
+  // The odds figures of one issue (rank and zone of its result's product) as
+  // the odds pass computes them now, without the sorted list.
+  benchmark::RegisterBenchmark("odds_figures", [](benchmark::State& s) {
+    const TOddsRecord odds = TEuroBet::ParseOdds(kOdds);
+    const int64_t product = TEuroBet::BetProduct(odds, TEuroBet::CodesOf("31031031031031"));
+    for (auto _ : s) {
+      const TBetProducts products(odds);
+      benchmark::DoNotOptimize(products.Rank(product) + products.Zone(product));
+    }
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("odds_zone_bounds", [](benchmark::State& s) {
+    const TOddsRecord odds = TEuroBet::ParseOdds(kOdds);
+    for (auto _ : s) benchmark::DoNotOptimize(TBetProducts(odds).ZoneBounds());
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("prob_zone_3_zones", [](benchmark::State& s) {
     Construct(s, kModeProbZone, "区间|01,02,03", kWholeSpace, kOdds);

@@ -154,15 +154,20 @@ void RegisterDbCommands(CLI::App& app, CommandResult& result) {
       if (!odds.SetIssueOdds(*issue, *company, text)) result.code = Fail(dm.LastError());
     });
   }
-  db->add_subcommand("recalc-odds", "fill the derived odds figures of drawn issues (rank, zone, estimated prize)")
-      ->callback([&result] {
+  {
+    auto* cmd =
+        db->add_subcommand("recalc-odds", "fill the derived odds figures of drawn issues (rank, zone, estimated prize)");
+    auto all = std::make_shared<bool>(false);
+    cmd->add_flag("--all", *all, "compute every drawn issue again, not only those still missing the figures");
+    cmd->callback([&result, all] {
         TdmLottery dm;
         if (!OpenDb(dm, result.code)) return;
         base::TerminalProgress progress;
-        const bool done = TOddsData(dm).RecalcOddsStats(&progress);
+        const bool done = *all ? TOddsData(dm).ResetOddsStats(&progress) : TOddsData(dm).RecalcOddsStats(&progress);
         progress.Finish();
         std::cout << (done ? "赔率统计完成" : "没有需要统计的赔率数据") << '\n';
       });
+  }
   {
     auto* cmd = db->add_subcommand("media", "print an issue's newspaper picks, or store one with --name and --set");
     auto issue = std::make_shared<std::string>();

@@ -10,6 +10,7 @@
 
 #include "base/Progress.h"
 #include "construct/unt_Chip.h"
+#include "model/unt_BetProducts.h"
 #include "model/unt_EuroBet.h"
 #include "model/unt_TextUtil.h"
 #include "results/unt_ChipStream.h"
@@ -120,12 +121,14 @@ int64_t TChip::ChipProbZone() {
   const std::string kind = bar == std::string::npos ? std::string() : settings.substr(0, bar);
   const std::string values = bar == std::string::npos ? settings : settings.substr(bar + 1);
 
-  const std::vector<int64_t> products = TEuroBet::EnumerateBetProducts(odds);
+  // The products in order without sorting them all: the ranks the ranges or
+  // zones need are read off it.
+  const TBetProducts products(odds);
   if (Cancelled()) return -1;
   const bool byRank = kind == "排名";
   const std::vector<TRankRange> ranges = byRank ? RankRanges(values) : std::vector<TRankRange>{};
   const std::vector<bool> zones = byRank ? std::vector<bool>{} : ZoneList(values);
-  const auto bounds = TEuroBet::ZoneBounds(products);
+  const auto bounds = byRank ? std::array<int64_t, kProbZoneBounds>{} : products.ZoneBounds();
 
   // The product is built match by match, rounded at each step, as the list of all products was.
   const auto step = [&odds](int64_t product, int k, char code) {
@@ -139,20 +142,31 @@ int64_t TChip::ChipProbZone() {
     int64_t atMost;   // inclusive
   };
   std::vector<TProductRange> productRanges;
-  const int64_t n = static_cast<int64_t>(products.size());
+  const int64_t n = TBetProducts::kCount;
   for (const TRankRange& r : ranges) {
     if (r.last < 1 || r.first > n || r.first > r.last) continue;
-    const int64_t above = r.first >= 2 ? products[static_cast<size_t>(r.first - 2)] : std::numeric_limits<int64_t>::min();
-    const int64_t atMost = r.last <= n ? products[static_cast<size_t>(r.last - 1)] : std::numeric_limits<int64_t>::max();
+    const int64_t above = r.first >= 2 ? products.Nth(r.first - 2) : std::numeric_limits<int64_t>::min();
+    const int64_t atMost = r.last <= n ? products.Nth(r.last - 1) : std::numeric_limits<int64_t>::max();
     productRanges.push_back({above, atMost});
   }
-  const auto keep = [&](int64_t product, std::string_view) {
-    if (byRank) {
-      for (const TProductRange& r : productRanges)
-        if (product > r.above && product <= r.atMost) return true;
-      return false;
+  // Zone z holds the products above bound z - 1 and at most bound z (zone 0
+  // from the lowest, zone 27 to the highest): chosen zones are product
+  // ranges too, neighbours joined.
+  if (!byRank)
+    for (int z = 0; z <= kProbZoneBounds; ++z) {
+      if (!zones[static_cast<size_t>(z)]) continue;
+      const int64_t above = z == 0 ? std::numeric_limits<int64_t>::min() : bounds[static_cast<size_t>(z - 1)];
+      const int64_t atMost =
+          z == kProbZoneBounds ? std::numeric_limits<int64_t>::max() : bounds[static_cast<size_t>(z)];
+      if (!productRanges.empty() && productRanges.back().atMost == above)
+        productRanges.back().atMost = atMost;
+      else
+        productRanges.push_back({above, atMost});
     }
-    return static_cast<bool>(zones[static_cast<size_t>(TEuroBet::ZoneOf(bounds, product))]);
+  const auto keep = [&](int64_t product, std::string_view) {
+    for (const TProductRange& r : productRanges)
+      if (product > r.above && product <= r.atMost) return true;
+    return false;
   };
   TArrBinChipF kept;
   if (!WalkBets(items_, n_, kOddsOne, step, keep, kept)) return -1;

@@ -5,6 +5,7 @@
 #include "base/Progress.h"
 #include "base/TextCodec.h"
 #include "data/LotAdoDM.h"
+#include "model/unt_BetProducts.h"
 
 namespace pd {
 
@@ -135,9 +136,10 @@ bool TOddsData::RecalcOddsStats(base::IProgressSink* progress) {
     int64_t bonus = 0;
     int64_t bonusZone = 0;
     if (product > kOddsOne && length == 14 && row.company == 1) {
-      const std::vector<int64_t> products = TEuroBet::EnumerateBetProducts(odds);
-      probId = TEuroBet::ProbRank(products, product);
-      probZone = TEuroBet::ZoneOf(TEuroBet::ZoneBounds(products), product);
+      // Where the product ranks among all 4,782,969, without sorting them.
+      const TBetProducts products(odds);
+      probId = products.Rank(product);
+      probZone = products.Zone(product);
       bonus = TEuroBet::BonusEstimate(codes, TEuroBet::ImpliedProbabilities(odds), 0, kDefaultSales,
                                       kDefaultPrizeShare);
       bonusZone = TEuroBet::BonusZone(bonus);

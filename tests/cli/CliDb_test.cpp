@@ -111,6 +111,7 @@ TEST_F(CliDb, OddsAreStoredReadAndUsed) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "赔率统计完成\n");
   EXPECT_EQ(Db({"recalc-odds"}).out, "没有需要统计的赔率数据\n");
+  EXPECT_EQ(Db({"recalc-odds", "--all"}).out, "赔率统计完成\n");  // every drawn issue again
 
   // The odds modes take the odds given; the sorts too.
   const std::string out = files / "zone.txt";
