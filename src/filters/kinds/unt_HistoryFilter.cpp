@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <smmintrin.h>
 
@@ -74,6 +75,9 @@ bool IsSingleBet(const TBinChipF& chip) {
 
 constexpr int kHalfCount = 2187;  // 3^7
 constexpr int kRowWords = 35;     // 2187 bits rounded up to words
+// Up to this many bets at the chosen distances of one result, counts are made
+// by adding one per such bet; past it a row is added per low half.
+constexpr int64_t kSparseShell = 300000;
 constexpr std::array<uint8_t, 3> kDigitBits{1, 2, 8};
 
 // dist[x] for every half x: the matches of the half at which x's code is not
@@ -182,6 +186,21 @@ void TKjRecFilter::BuildTable() {
   for (int64_t c = 2; c <= lastCount && !countsMatter; ++c) countsMatter = judgeOf(c) != judgeOf(1);
   if (countsMatter && Results.size() > 65535) return;
 
+  // Counts with few bets at the chosen distances of a result (the usual
+  // neighbours of past draws): one low half at a time, each result adding one
+  // to the high halves at the distances its low distance leaves.
+  if (countsMatter && Distances != 0 && Results.size() <= 20000) {
+    int64_t shell = 0;  // bets at a chosen distance from one result
+    int64_t ways = 1;   // C(14, d) * 2^d
+    for (int d = 0; d <= kMatchCount; ++d) {
+      if (((Distances >> d) & 1u) != 0) shell += ways;
+      ways = ways * (kMatchCount - d) / (d + 1) * 2;
+    }
+    if (shell <= kSparseShell) {
+      BuildTableSparse(lastCount, judgeOf);
+      return;
+    }
+  }
   std::array<uint8_t, kHalfCount> distLow{}, distHigh{};
   std::vector<uint64_t> any;     // bit path: some result at a chosen distance
   std::vector<uint16_t> counts;  // count path: results at a chosen distance
@@ -253,6 +272,59 @@ void TKjRecFilter::BuildTable() {
     for (size_t w = 0; w < table_.size(); ++w) table_[w] = judgeSome ? any[w] : 0;
     if (judgeNone)
       for (size_t w = 0; w < table_.size(); ++w) table_[w] |= ~any[w];
+  }
+}
+
+void TKjRecFilter::BuildTableSparse(int64_t lastCount, const std::function<bool(int64_t)>& judgeOf) {
+  const size_t results = Results.size();
+  // Per result: its distance to every low half, and the high halves by their distance to it.
+  std::vector<uint8_t> lowDistance(results * kHalfCount);  // [result][low]
+  std::vector<uint16_t> highsByDistance(results * kHalfCount);
+  std::vector<std::array<uint16_t, 9>> starts(results);
+  std::array<uint8_t, kHalfCount> distHigh{};
+  std::array<uint8_t, kHalfCount> distLow{};
+  for (size_t r = 0; r < results; ++r) {
+    HalfDistances(Results[r].data(), distLow);
+    HalfDistances(Results[r].data() + 7, distHigh);
+    std::copy(distLow.begin(), distLow.end(), lowDistance.begin() + static_cast<std::ptrdiff_t>(r * kHalfCount));
+    std::array<uint16_t, 9> at{};
+    for (uint8_t d : distHigh) ++at[static_cast<size_t>(d) + 1];
+    for (size_t d = 1; d < 9; ++d) at[d] = static_cast<uint16_t>(at[d] + at[d - 1]);
+    starts[r] = at;
+    uint16_t* list = highsByDistance.data() + r * kHalfCount;
+    for (int x = 0; x < kHalfCount; ++x) list[at[distHigh[static_cast<size_t>(x)]]++] = static_cast<uint16_t>(x);
+  }
+  // Per low distance a, the high distances c with a + c chosen.
+  std::array<std::vector<int>, 8> wanted;
+  for (int a = 0; a <= 7; ++a)
+    for (int c = 0; c <= 7; ++c)
+      if (((Distances >> (a + c)) & 1u) != 0) wanted[static_cast<size_t>(a)].push_back(c);
+  std::vector<bool> judged(static_cast<size_t>(lastCount) + 1);
+  for (int64_t c = 0; c <= lastCount; ++c) judged[static_cast<size_t>(c)] = judgeOf(c);
+  table_.assign(static_cast<size_t>(kHalfCount) * kRowWords, 0);
+  // A block of low halves at a time, so that a result's list is read once a block.
+  constexpr int kBlock = 32;
+  std::vector<uint16_t> counts(static_cast<size_t>(kBlock) * kHalfCount);
+  for (int base = 0; base < kHalfCount; base += kBlock) {
+    const int lows = std::min(kBlock, kHalfCount - base);
+    std::fill(counts.begin(), counts.end(), 0);
+    for (size_t r = 0; r < results; ++r) {
+      const uint8_t* distances = lowDistance.data() + r * kHalfCount + base;
+      const uint16_t* list = highsByDistance.data() + r * kHalfCount;
+      for (int j = 0; j < lows; ++j) {
+        uint16_t* row = counts.data() + static_cast<size_t>(j) * kHalfCount;
+        for (int c : wanted[distances[j]])
+          for (uint16_t i = starts[r][static_cast<size_t>(c)]; i < starts[r][static_cast<size_t>(c) + 1]; ++i)
+            ++row[list[i]];
+      }
+    }
+    for (int j = 0; j < lows; ++j) {
+      const uint16_t* row = counts.data() + static_cast<size_t>(j) * kHalfCount;
+      uint64_t* bits = table_.data() + static_cast<size_t>(base + j) * kRowWords;
+      for (int high = 0; high < kHalfCount; ++high)
+        if (judged[std::min<size_t>(row[high], static_cast<size_t>(lastCount))])
+          bits[high >> 6] |= uint64_t{1} << (high & 63);
+    }
   }
 }
 

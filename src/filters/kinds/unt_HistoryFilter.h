@@ -88,6 +88,8 @@ class TKjRecFilter : public TSupFilter {
   };
   TolState CurrentTol() const;
   void BuildTable();
+  // The counting table when the chosen distances hold few bets per result.
+  void BuildTableSparse(int64_t lastCount, const std::function<bool(int64_t)>& judgeOf);
 
   // Bit (low half index) * kRowWords * 64 + high half index: Judge of that
   // single bet is 1. Empty when the table cannot answer (see BuildTable).

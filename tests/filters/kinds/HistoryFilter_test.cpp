@@ -121,7 +121,10 @@ TEST(HistoryFilter, KjRecShortResultsMissUnlessWildcard) {
 TEST(HistoryFilter, KjRecTableAgreesWithThePlainDefinitionOverEveryBet) {
   // Results with a wildcard and a short one; tolerances that need counts.
   Draws draws({{"31031031031031", "3103103103103", "1111111111111*", "31031031031011"}, {}});
-  const char* const conditions[] = {"D0;", "D1;D3;", "D0;D2;D5;D9;", "E|1-2;D2;D3;D4;", "E|2-3;D6;", "E|0-0;D1;"};
+  // Counts come from bets near each result for small distances, from rows
+  // of counters for large ones ("D6;D7;"): both are here.
+  const char* const conditions[] = {"D0;",      "D1;D3;",         "D0;D2;D5;D9;", "E|1-2;D2;D3;D4;",
+                                    "E|2-3;D6;", "E|1-3;D6;D7;", "E|0-0;D1;"};
   for (const char* condition : conditions) {
     TKjRecFilter filter;
     filter.Condition = condition;
