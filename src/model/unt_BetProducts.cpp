@@ -171,18 +171,8 @@ int64_t TBetProducts::Nth(int64_t k) const {
   // Many products may lie between (equal products, or the overflow value):
   // then the exact count decides, value by value in halves.
   if (ApproxCountAtMost(highValueOf(high), true) - ApproxCountAtMost(static_cast<double>(low - 1), false) >
-      kCandidates) {
-    a = low;
-    b = high;
-    while (a < b) {
-      const int64_t mid = a + (b - a) / 2;
-      if (CountBelow(mid + 1) >= k + 1)
-        b = mid;
-      else
-        a = mid + 1;
-    }
-    return a;
-  }
+      kCandidates)
+    return ExactNth(k, low, high);
   // Products surely below `low` are counted; the others that may lie in
   // [low, high] are carried exactly.
   const double lowValue = static_cast<double>(low);
@@ -215,16 +205,19 @@ int64_t TBetProducts::Nth(int64_t k) const {
     return inside[static_cast<size_t>(at)];
   }
   // Cannot happen while the bounds hold; the exact search stays correct.
-  a = 0;
-  b = kOddsOverflow;
-  while (a < b) {
-    const int64_t mid = a + (b - a) / 2;
+  return ExactNth(k, 0, kOddsOverflow);
+}
+
+int64_t TBetProducts::ExactNth(int64_t k, int64_t low, int64_t high) const {
+  // The smallest v in [low, high] with more than k products at most v.
+  while (low < high) {
+    const int64_t mid = low + (high - low) / 2;
     if (CountBelow(mid + 1) >= k + 1)
-      b = mid;
+      high = mid;
     else
-      a = mid + 1;
+      low = mid + 1;
   }
-  return a;
+  return low;
 }
 
 std::array<int64_t, kProbZoneBounds> TBetProducts::ZoneBounds() const {

@@ -41,6 +41,8 @@ class TBetProducts {
 
  private:
   int64_t Carry(int64_t prefix, size_t suffix) const;
+  // Nth by exact counts alone, searching values in [low, high].
+  int64_t ExactNth(int64_t k, int64_t low, int64_t high) const;
   // Elements whose product, with the rounding bound, is at most x (upper =
   // false: surely at most x; true: possibly at most x).
   int64_t ApproxCountAtMost(double x, bool possibly) const;

@@ -4,7 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui/Desktop.h"
 #include "base/ui/DialogParts.h"
 #include "base/ui/Messenger.h"
 #include "base/unt_ExtIniFile.h"
@@ -244,6 +249,22 @@ bool SaveFltText(const QString& fileName, const std::string& kindName, const QSt
   if (pd::SaveFltFile(fileName.toStdString(), kindName, text.toStdString(), message)) return true;
   Messenger().Error(QString::fromStdString(message));
   return false;
+}
+
+void ConnectFltButtons(QWidget* owner, QPushButton* save, QPushButton* load, const QString& folder,
+                       const QString& name, std::function<bool(const QString&)> saveTo,
+                       std::function<bool(const QString&)> loadFrom) {
+  const QString filter = QtFileFilter(U("过滤设置文件(*.flt)|*.flt"));
+  QObject::connect(save, &QPushButton::clicked, owner, [owner, folder, name, filter, saveTo] {
+    QString file = QFileDialog::getSaveFileName(owner, U("保存"), QDir(folder).filePath(name), filter);
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
+    if (saveTo(file)) Messenger().Info(U("用户定义过滤条件保存成功!"));
+  });
+  QObject::connect(load, &QPushButton::clicked, owner, [owner, folder, filter, loadFrom] {
+    const QString file = QFileDialog::getOpenFileName(owner, U("调出"), folder, filter);
+    if (!file.isEmpty()) loadFrom(file);
+  });
 }
 
 bool LoadFltText(const QString& fileName, const std::string& kindName, QString& condition) {

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class QPushButton;
 
 namespace pd {
 class TExtIniFile;
@@ -20,6 +23,12 @@ namespace pd::ui {
 // `condition`; false with the message shown.
 bool SaveFltText(const QString& fileName, const std::string& kindName, const QString& text);
 bool LoadFltText(const QString& fileName, const std::string& kindName, QString& condition);
+// "保存" and "调出" of a one-filter file: the file dialogs (".flt" files in
+// `folder`, `name` proposed for saving), then `saveTo` (a saved file is
+// confirmed with "用户定义过滤条件保存成功!") or `loadFrom`.
+void ConnectFltButtons(QWidget* owner, QPushButton* save, QPushButton* load, const QString& folder,
+                       const QString& name, std::function<bool(const QString&)> saveTo,
+                       std::function<bool(const QString&)> loadFrom);
 // A condition line as a reader would say it: "K|"/"D|" as 保留/滤除 and a
 // match mask ("Y"/"n" for the 14 matches) as the numbers of its matches.
 QString LineHint(const QString& line);

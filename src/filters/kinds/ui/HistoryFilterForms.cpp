@@ -96,18 +96,9 @@ QWidget* TfrmHistoryFltSet::BottomPanel() {
   QPushButton* load = Button(panel, "btnLoadFlt", "调出");
   row->addWidget(save);
   row->addWidget(load);
-  connect(save, &QPushButton::clicked, this, [this] {
-    QString file = QFileDialog::getSaveFileName(this, U("保存"), context_.userFolder + QLatin1Char('/') + caption_,
-                                                pd::ui::QtFileFilter(U(kFltFilter)));
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
-    if (SaveTo(file)) pd::ui::Messenger().Info(U("用户定义过滤条件保存成功!"));
-  });
-  connect(load, &QPushButton::clicked, this, [this] {
-    const QString file =
-        QFileDialog::getOpenFileName(this, U("调出"), context_.userFolder, pd::ui::QtFileFilter(U(kFltFilter)));
-    if (!file.isEmpty()) LoadFrom(file);
-  });
+  pd::ui::ConnectFltButtons(
+      this, save, load, context_.userFolder, caption_, [this](const QString& file) { return SaveTo(file); },
+      [this](const QString& file) { return LoadFrom(file); });
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));

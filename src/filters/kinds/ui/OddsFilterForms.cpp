@@ -182,18 +182,9 @@ void TfrmOddsFltSet::FinishLayout(QBoxLayout* column, QDialogButtonBox* buttons,
   column->insertLayout(column->indexOf(buttons), tools);
   buttons->addButton(pd::ui::HelpButton(this, pd::FilterHelpTopic(kind_)), QDialogButtonBox::HelpRole);
   connect(assistant, &QPushButton::clicked, this, &TfrmOddsFltSet::ToleranceAssistant);
-  connect(saveFlt, &QPushButton::clicked, this, [this] {
-    QString file = QFileDialog::getSaveFileName(this, U("保存"), QDir(context_.userFolder).filePath(Q(kind_)),
-                                                pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
-    if (SaveTo(file)) pd::ui::Messenger().Info(U("用户定义过滤条件保存成功!"));
-  });
-  connect(loadFlt, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, U("调出"), context_.userFolder,
-                                                      pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
-    if (!file.isEmpty()) LoadFrom(file);
-  });
+  pd::ui::ConnectFltButtons(
+      this, saveFlt, loadFlt, context_.userFolder, Q(kind_), [this](const QString& file) { return SaveTo(file); },
+      [this](const QString& file) { return LoadFrom(file); });
   simulate_ = pd::ui::AddSimulationPage(this, kind_, [this] { return Text(); }, lines);
   simulate_->SetSettings(context_.ini);
   simulate_->SetIssues(context_.issues);

@@ -183,18 +183,9 @@ TfrmPatternFltSet::TfrmPatternFltSet(const std::string& kindName, const TPattern
   toolRow->addWidget(loadFlt);
   toolRow->addStretch(1);
   right->addLayout(toolRow);
-  connect(saveFlt, &QPushButton::clicked, this, [this] {
-    QString file = QFileDialog::getSaveFileName(this, U("保存"), QDir(context_.userFolder).filePath(Q(kind_)),
-                                                pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".flt");
-    if (SaveTo(file)) pd::ui::Messenger().Info(U("用户定义过滤条件保存成功!"));
-  });
-  connect(loadFlt, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, U("调出"), context_.userFolder,
-                                                      pd::ui::QtFileFilter(U("过滤设置文件(*.flt)|*.flt")));
-    if (!file.isEmpty()) LoadFrom(file);
-  });
+  pd::ui::ConnectFltButtons(
+      this, saveFlt, loadFlt, context_.userFolder, Q(kind_), [this](const QString& file) { return SaveTo(file); },
+      [this](const QString& file) { return LoadFrom(file); });
   QDialogButtonBox* buttons = pd::ui::OkCancelButtons(this);
   buttons->button(QDialogButtonBox::Ok)->setText(U("确 定"));
   buttons->button(QDialogButtonBox::Cancel)->setText(U("关 闭"));
