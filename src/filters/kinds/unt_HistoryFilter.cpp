@@ -187,9 +187,10 @@ void TKjRecFilter::BuildTable() {
   if (countsMatter && Results.size() > 65535) return;
 
   // Counts with few bets at the chosen distances of a result (the usual
-  // neighbours of past draws): one low half at a time, each result adding one
-  // to the high halves at the distances its low distance leaves.
-  if (countsMatter && Distances != 0 && Results.size() <= 20000) {
+  // neighbours of past draws): each result adds one to the high halves at the
+  // distances its low distance leaves (BuildTableSparse). Its lists take 3
+  // bytes per half and draw: up to 6,000 draws (40 MB).
+  if (countsMatter && Distances != 0 && Results.size() <= 6000) {
     int64_t shell = 0;  // bets at a chosen distance from one result
     int64_t ways = 1;   // C(14, d) * 2^d
     for (int d = 0; d <= kMatchCount; ++d) {
