@@ -57,9 +57,9 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 
-void BM_Run(benchmark::State& state) {
-  TFilterFactory factory;
-  factory.FindOrCreate(kCommFilterName)->Condition = TenDefaultLines();
+// Runs the list over the whole space once per iteration (the copy of the
+// space untimed) and reports the bets kept.
+void TimeRuns(benchmark::State& state, TFilterFactory& factory, int threads) {
   int64_t kept = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -67,11 +67,17 @@ void BM_Run(benchmark::State& state) {
     TChipStream deleted;
     state.ResumeTiming();
     TFilterRunOptions options;
-    options.threads = static_cast<int>(state.range(0));
+    options.threads = threads;
     const TFilterRunResult run = RunFilter(set, deleted, factory, options);
     kept = run.after;
   }
   state.counters["kept"] = static_cast<double>(kept);
+}
+
+void BM_Run(benchmark::State& state) {
+  TFilterFactory factory;
+  factory.FindOrCreate(kCommFilterName)->Condition = TenDefaultLines();
+  TimeRuns(state, factory, static_cast<int>(state.range(0)));
 }
 
 // An issue's odds: home favourites at 1-7, away favourites at 8-14.
@@ -90,18 +96,7 @@ void BM_OddsRun(benchmark::State& state) {
   else
     factory.FindOrCreate(kOddFzFilterName)->Condition =
         BenchOdds() + ";K|赔率和:YYYYYYYnnnnnnn:10~20;K|首赔均值:YYYYYYYYYYYYYY:1.5~1.8;K|概率积:YYYYYYYYYYnnnn:0.5~500";
-  int64_t kept = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    TChipStream set = WholeSpaceSingles();
-    TChipStream deleted;
-    state.ResumeTiming();
-    TFilterRunOptions options;
-    options.threads = 1;
-    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
-    kept = run.after;
-  }
-  state.counters["kept"] = static_cast<double>(kept);
+  TimeRuns(state, factory, 1);
 }
 
 // "开奖历史过滤" over 3,000 past results (the preparation, which builds the
@@ -123,18 +118,7 @@ void BM_HistoryRun(benchmark::State& state) {
   const char* const conditions[] = {"D0;D1;D2;D3;", "D0;D1;D2;D3;D4;D5;D6;D7;D8;D9;", "E|1-2;D2;D3;D4;"};
   TFilterFactory factory;
   factory.FindOrCreate(kKjRecFilterName)->Condition = conditions[state.range(0)];
-  int64_t kept = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    TChipStream set = WholeSpaceSingles();
-    TChipStream deleted;
-    state.ResumeTiming();
-    TFilterRunOptions options;
-    options.threads = 1;
-    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
-    kept = run.after;
-  }
-  state.counters["kept"] = static_cast<double>(kept);
+  TimeRuns(state, factory, 1);
   SetPastDrawsSource({});
 }
 
@@ -146,18 +130,7 @@ void BM_PatternRun(benchmark::State& state) {
     factory.FindOrCreate("冷门过滤")->Condition = "(31)(31)(31)(31)(31)(31)(31)(10)(10)(10)(10)(10)(10)(10):8~11";
   else
     factory.FindOrCreate("特征串过滤")->Condition = "K|33:0~2\r\nK|00:0~2\r\nD|310:3~9";
-  int64_t kept = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    TChipStream set = WholeSpaceSingles();
-    TChipStream deleted;
-    state.ResumeTiming();
-    TFilterRunOptions options;
-    options.threads = 1;
-    const TFilterRunResult run = RunFilter(set, deleted, factory, options);
-    kept = run.after;
-  }
-  state.counters["kept"] = static_cast<double>(kept);
+  TimeRuns(state, factory, 1);
 }
 
 // The example plug-in "主胜场数过滤" (at most 7 home wins) through its
@@ -169,24 +142,13 @@ void BM_PluginRun(benchmark::State& state) {
   TExtIniFile settings(settingsFile);
   settings.WriteString(kPluginSection, "主胜场数过滤", std::string("1.0&_&PoolDesk&_&") + library);
   SetPluginSettings(&settings);
-  int64_t kept = 0;
   {
     TFilterFactory factory;
     factory.FindOrCreate("主胜场数过滤")->Condition = "7";
-    for (auto _ : state) {
-      state.PauseTiming();
-      TChipStream set = WholeSpaceSingles();
-      TChipStream deleted;
-      state.ResumeTiming();
-      TFilterRunOptions options;
-      options.threads = 1;
-      const TFilterRunResult run = RunFilter(set, deleted, factory, options);
-      kept = run.after;
-    }
+    TimeRuns(state, factory, 1);
   }
   SetPluginSettings(nullptr);
   std::remove(settingsFile.c_str());
-  state.counters["kept"] = static_cast<double>(kept);
 }
 
 }  // namespace
